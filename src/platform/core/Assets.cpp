@@ -1,0 +1,37 @@
+#include "platform/core/Assets.h"
+
+#include <algorithm>
+
+#include "platform/core/Storage.h"
+
+namespace sw {
+namespace {
+std::vector<std::shared_ptr<AssetSource>>& Sources() {
+  static std::vector<std::shared_ptr<AssetSource>> sources;
+  return sources;
+}
+}  // namespace
+
+void Assets::AddSource(std::shared_ptr<AssetSource> source) { Sources().push_back(std::move(source)); }
+
+void Assets::RemoveSource(const AssetSource* source) {
+  std::erase_if(Sources(), [source](const auto& s) { return s.get() == source; });
+}
+
+void Assets::ClearSources() { Sources().clear(); }
+
+std::optional<std::string> Assets::LoadText(std::string_view folder, std::string_view name) {
+  auto& sources = Sources();
+  for (auto it = sources.rbegin(); it != sources.rend(); ++it)
+    if (auto text = (*it)->LoadText(folder, name)) return text;
+  return Resources::LoadText(folder, name);
+}
+
+bool Assets::Exists(std::string_view folder, std::string_view name) {
+  auto& sources = Sources();
+  for (auto it = sources.rbegin(); it != sources.rend(); ++it)
+    if ((*it)->LoadText(folder, name)) return true;
+  return Resources::Exists(folder, name);
+}
+
+}  // namespace sw

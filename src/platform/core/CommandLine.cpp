@@ -1,0 +1,72 @@
+#include "platform/core/CommandLine.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace sw {
+namespace {
+long ParseLong(const std::string& option, const std::string& text) {
+  long value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size() || value < 0)
+    throw std::invalid_argument(option + " needs a whole number, not '" + text + "'");
+  return value;
+}
+}  // namespace
+
+std::string GameUsage() {
+  return "usage: skywright [--data-dir DIR] [--scene NAME] [--headless] [--frames N] [--fixed-step]\n"
+         "                 [--input-script FILE] [--screenshot FILE.png] [--size WxH] [--help]\n"
+         "  --data-dir DIR        where saved planes, progress and settings live\n"
+         "                        (default $XDG_DATA_HOME/skywright)\n"
+         "  --scene NAME          start in that scene instead of the start-up scene\n"
+         "  --headless            run without a window\n"
+         "  --frames N            quit after N frames\n"
+         "  --fixed-step          every frame advances exactly one physics step (scripted runs)\n"
+         "  --input-script FILE   play touches and control axes from a JSON script\n"
+         "  --screenshot FILE.png write the last frame as a PNG (works headless)\n"
+         "  --size WxH            window or render size (default 1280x720)\n";
+}
+
+GameOptions ParseGameOptions(const std::vector<std::string>& args) {
+  GameOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      o.dataDir = value();
+    } else if (a == "--scene") {
+      o.scene = value();
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames") {
+      o.frames = ParseLong(a, value());
+    } else if (a == "--fixed-step") {
+      o.fixedStep = true;
+    } else if (a == "--input-script") {
+      o.inputScript = value();
+    } else if (a == "--screenshot") {
+      o.screenshot = value();
+    } else if (a == "--size") {
+      const std::string& v = value();
+      const auto x = v.find('x');
+      if (x == std::string::npos) throw std::invalid_argument("--size needs WxH, such as 1280x720, not '" + v + "'");
+      const long w = ParseLong(a, v.substr(0, x));
+      const long h = ParseLong(a, v.substr(x + 1));
+      if (w < 16 || h < 16 || w > 8192 || h > 8192)
+        throw std::invalid_argument("--size " + v + " is out of range (16..8192 each)");
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else {
+      throw std::invalid_argument("unknown option '" + a + "' (try --help)");
+    }
+  }
+  return o;
+}
+
+}  // namespace sw

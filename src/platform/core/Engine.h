@@ -1,0 +1,66 @@
+#pragma once
+// The running game: the active scene, scene loading by name, and the frame loop.
+//
+// Engine::Frame(realSeconds):
+//   1. Time advances: unscaled by the real frame time (or exactly one fixed step in fixed-step
+//      mode), game time by that times the time scale.
+//   2. The scene runs its frame with as many fixed steps as game time requires (Scene.h).
+//   3. A scene load asked for during the frame replaces the scene: the old one is destroyed,
+//      the new one woken, then SceneLoaded is raised.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Event.h"
+#include "platform/core/Scene.h"
+
+namespace sw {
+
+class Engine {
+public:
+  static Engine& Get();
+
+  Scene& ActiveScene() { return *scene_; }
+
+  // Asks for `name` to replace the running scene at the end of this frame. False (and nothing
+  // happens) when no such scene can be loaded.
+  bool LoadScene(std::string_view name);
+  // True when a scene of that name exists (built in, from a bundle, or registered by code).
+  bool CanLoadScene(std::string_view name) const;
+  // Loads at once, outside a frame (start-up, tools, tests). Throws SceneFileError and keeps the
+  // running scene when the file is bad.
+  void LoadSceneNow(std::string_view name);
+  // Replaces the scene with an empty one of that name (tests and tools).
+  Scene& ResetScene(std::string name = "Untitled");
+  // Scenes built by code rather than from a file.
+  void RegisterSceneBuilder(std::string name, std::function<void(Scene&)> build);
+  const std::string& PendingScene() const { return pendingScene_; }
+
+  // Raised after a new scene has been loaded and woken.
+  Event<Scene&> SceneLoaded;
+
+  void Frame(float realSeconds);
+  void SetFixedStepMode(bool on) { fixedStepMode_ = on; }
+  bool FixedStepMode() const { return fixedStepMode_; }
+
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // Back to a fresh state: empty scene, time at zero, no pending load (tests).
+  void Reset();
+
+private:
+  Engine();
+  std::unique_ptr<Scene> BuildScene(std::string_view name);
+  void Replace(std::unique_ptr<Scene> next);
+
+  std::unique_ptr<Scene> scene_;
+  std::string pendingScene_;
+  std::map<std::string, std::function<void(Scene&)>, std::less<>> builders_;
+  bool fixedStepMode_ = false;
+  bool quitRequested_ = false;
+};
+
+}  // namespace sw

@@ -1,0 +1,337 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/Scene.h"
+
+namespace sw {
+
+// ---------------- Transform ----------------
+
+void Transform::MarkDirty() {
+  if (dirty_) return;  // children of a dirty transform are dirty already
+  dirty_ = true;
+  for (auto& c : owner_.children_) c->transform_.MarkDirty();
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  dirty_ = false;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  dirty_ = false;
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  dirty_ = false;
+  MarkDirty();
+}
+
+Mat4 Transform::LocalMatrix() const {
+  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
+  return glm::scale(m, localScale_);
+}
+
+const Mat4& Transform::LocalToWorldMatrix() const {
+  if (dirty_) {
+    const Mat4 local = LocalMatrix();
+    world_ = owner_.parent_ ? owner_.parent_->transform_.LocalToWorldMatrix() * local : local;
+    dirty_ = false;
+  }
+  return world_;
+}
+
+Vec3 Transform::Position() const { return Vec3(LocalToWorldMatrix()[3]); }
+
+void Transform::SetPosition(const Vec3& p) {
+  if (owner_.parent_) {
+    SetLocalPosition(Vec3(owner_.parent_->transform_.WorldToLocalMatrix() * Vec4(p, 1)));
+  } else {
+    SetLocalPosition(p);
+  }
+}
+
+Quat Transform::Rotation() const {
+  Quat q = localRotation_;
+  for (const SceneObject* p = owner_.parent_; p; p = p->parent_) q = p->transform_.localRotation_ * q;
+  return q;
+}
+
+void Transform::SetRotation(const Quat& q) {
+  if (owner_.parent_) {
+    SetLocalRotation(glm::inverse(owner_.parent_->transform_.Rotation()) * q);
+  } else {
+    SetLocalRotation(q);
+  }
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Vec3 Transform::LossyScale() const {
+  Vec3 s = localScale_;
+  for (const SceneObject* p = owner_.parent_; p; p = p->parent_) s *= p->transform_.localScale_;
+  return s;
+}
+
+Transform* Transform::Parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+
+std::size_t Transform::ChildCount() const { return owner_.children_.size(); }
+
+Transform* Transform::GetChild(std::size_t index) const {
+  if (index >= owner_.children_.size())
+    throw std::out_of_range("'" + owner_.name_ + "' has no child " + std::to_string(index) + " (it has " +
+                            std::to_string(owner_.children_.size()) + ")");
+  return &owner_.children_[index]->transform_;
+}
+
+namespace {
+std::vector<std::unique_ptr<SceneObject>>* SiblingList(SceneObject& o) {
+  if (o.Parent()) return const_cast<std::vector<std::unique_ptr<SceneObject>>*>(&o.Parent()->Children());
+  if (o.GetScene()) return const_cast<std::vector<std::unique_ptr<SceneObject>>*>(&o.GetScene()->Roots());
+  return nullptr;
+}
+}  // namespace
+
+std::size_t Transform::SiblingIndex() const {
+  auto* list = SiblingList(owner_);
+  if (!list) return 0;
+  for (std::size_t i = 0; i < list->size(); ++i)
+    if ((*list)[i].get() == &owner_) return i;
+  return 0;
+}
+
+void Transform::SetSiblingIndex(std::size_t index) {
+  auto* list = SiblingList(owner_);
+  if (!list) return;
+  const std::size_t from = SiblingIndex();
+  index = std::min(index, list->size() - 1);
+  if (from == index) return;
+  auto self = std::move((*list)[from]);
+  list->erase(list->begin() + static_cast<std::ptrdiff_t>(from));
+  list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+}
+
+void Transform::SetAsLastSibling() {
+  auto* list = SiblingList(owner_);
+  if (list) SetSiblingIndex(list->size() - 1);
+}
+
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Transform* Transform::Find(std::string_view path) const {
+  const SceneObject* current = &owner_;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    const SceneObject* next = nullptr;
+    for (const auto& c : current->children_)
+      if (c->name_ == part) {
+        next = c.get();
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+  }
+  return const_cast<Transform*>(&current->transform_);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const SceneObject* o = &owner_; o; o = o->parent_)
+    if (&o->transform_ == &ancestor) return true;
+  return false;
+}
+
+Transform& Transform::Root() {
+  SceneObject* o = &owner_;
+  while (o->parent_) o = o->parent_;
+  return o->transform_;
+}
+
+void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
+  SceneObject* newParent = parentTransform ? &parentTransform->owner_ : nullptr;
+  if (newParent == owner_.parent_) return;
+  if (newParent && newParent->transform_.IsChildOf(*this))
+    throw std::logic_error("cannot make '" + owner_.name_ + "' a child of its own descendant '" + newParent->name_ + "'");
+  Scene* scene = owner_.scene_;
+  if (newParent && newParent->scene_ != scene)
+    throw std::logic_error("'" + owner_.name_ + "' and '" + newParent->name_ + "' are not in the same scene");
+  if (!owner_.parent_ && !scene)
+    throw std::logic_error("'" + owner_.name_ + "' is a loose object tree; put it into a scene with Scene::Adopt");
+
+  const Vec3 worldPos = Position();
+  const Quat worldRot = Rotation();
+  const Vec3 worldScale = LossyScale();
+
+  // Take ownership out of the old sibling list.
+  auto* oldList = SiblingList(owner_);
+  std::unique_ptr<SceneObject> self;
+  for (auto it = oldList->begin(); it != oldList->end(); ++it)
+    if (it->get() == &owner_) {
+      self = std::move(*it);
+      oldList->erase(it);
+      break;
+    }
+  owner_.parent_ = newParent;
+  if (newParent) {
+    newParent->children_.push_back(std::move(self));
+  } else {
+    scene->roots_.push_back(std::move(self));
+  }
+  dirty_ = false;
+  MarkDirty();
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vec3 parentScale = newParent ? newParent->transform_.LossyScale() : Vec3(1);
+    for (int i = 0; i < 3; ++i)
+      if (parentScale[i] != 0) localScale_[i] = worldScale[i] / parentScale[i];
+    dirty_ = false;
+    MarkDirty();
+  }
+  owner_.RefreshActiveInHierarchy();
+}
+
+// ---------------- SceneObject ----------------
+
+SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {
+  id_ = ObjectRegistry::Add(this);
+}
+
+SceneObject::~SceneObject() {
+  // Children first, then components, each unregistering itself.
+  children_.clear();
+  components_.clear();
+  ObjectRegistry::Remove(id_);
+}
+
+void SceneObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " is not in 0..31");
+  layer_ = layer;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActiveInHierarchy();
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+  const bool should = activeSelf_ && scene_ && !scene_->unloading_ && (parent_ ? parent_->activeInHierarchy_ : true);
+  if (should == activeInHierarchy_) {
+    return;
+  }
+  if (should) {
+    // Parents wake before children.
+    activeInHierarchy_ = true;
+    scene_->Wake(*this);
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy();
+  } else {
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy();
+    activeInHierarchy_ = false;
+    if (scene_) scene_->Sleep(*this);
+  }
+}
+
+void SceneObject::SetSceneRecursive(Scene* scene) {
+  scene_ = scene;
+  for (auto& c : children_) c->SetSceneRecursive(scene);
+}
+
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->object_ = this;
+  components_.push_back(std::move(component));
+  if (activeInHierarchy_ && scene_) scene_->WakeComponent(*raw);
+  return raw;
+}
+
+Component* SceneObject::FindComponentByTypeName(std::string_view typeName) const {
+  for (const auto& c : components_)
+    if (typeName == c->TypeName()) return c.get();
+  return nullptr;
+}
+
+std::string ObjectRefPath(const SceneObject* object) {
+  if (!object) return "";
+  std::string path = object->Name();
+  for (const SceneObject* p = object->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+// ---------------- Component ----------------
+
+Component::Component() { id_ = ObjectRegistry::Add(this); }
+
+Component::~Component() { ObjectRegistry::Remove(id_); }
+
+Transform& Component::GetTransform() const { return object_->transform_; }
+
+Scene* Component::GetScene() const { return object_ ? object_->scene_ : nullptr; }
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy_; }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!awoken_ || !object_->activeInHierarchy_ || destroying_) return;
+  Scene* scene = object_->scene_;
+  if (enabled) {
+    if (!enabledCalled_) {
+      enabledCalled_ = true;
+      OnEnable();
+    }
+    if (!started_) scene->startQueue_.push_back(id_);
+  } else if (enabledCalled_) {
+    enabledCalled_ = false;
+    OnDisable();
+  }
+}
+
+void Component::StartRoutine(std::string name, Routine routine) {
+  Scene* scene = GetScene();
+  if (!scene || !object_->activeInHierarchy_ || destroying_) return;  // like an inactive object: nothing runs
+  scene->Routines().Start(this, std::move(name), std::move(routine));
+}
+
+void Component::StopRoutine(std::string_view name) {
+  if (Scene* scene = GetScene()) scene->Routines().Stop(this, name);
+}
+
+void Component::StopAllRoutines() {
+  if (Scene* scene = GetScene()) scene->Routines().StopAll(this);
+}
+
+bool Component::IsRoutineRunning(std::string_view name) const {
+  Scene* scene = GetScene();
+  return scene && scene->Routines().IsRunning(this, name);
+}
+
+void Component::Invoke(std::string name, float delay, std::function<void()> fn, float repeat) {
+  if (Scene* scene = GetScene()) scene->Invoke(this, std::move(name), delay, std::move(fn), repeat);
+}
+
+void Component::CancelInvoke(std::string_view name) {
+  if (Scene* scene = GetScene()) scene->CancelInvoke(this, name);
+}
+
+void Component::CancelAllInvokes() {
+  if (Scene* scene = GetScene()) scene->CancelAllInvokes(this);
+}
+
+bool Component::IsInvoking(std::string_view name) const {
+  Scene* scene = GetScene();
+  return scene && scene->IsInvoking(this, name);
+}
+
+}  // namespace sw
