@@ -15,7 +15,7 @@ target_compile_definitions(sw_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_E
 
 # Our libraries register component types from static initialisers, so programs link every
 # object of them (a plain static link would drop the unreferenced registrations).
-set(SW_ALL_LIBRARIES sw_core sw_mesh sw_physics sw_render sw_ui sw_audio sw_net sw_game)
+set(SW_ALL_LIBRARIES sw_core sw_mesh sw_physics sw_render sw_input sw_ui sw_audio sw_net sw_game)
 function(sw_link_whole target)
   set(items)
   foreach(lib ${ARGN})
