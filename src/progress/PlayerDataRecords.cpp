@@ -1,0 +1,100 @@
+#include "progress/PlayerDataRecords.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "plane/GlobalNames.h"
+#include "plane/PlaneFileValidation.h"
+
+namespace sw {
+namespace {
+
+constexpr std::array<std::string_view, 6> kUnlockTypeNames = {"Lift",   "Thrust",       "Structural",
+                                                              "Rudder", "PremadePlane", "RewardedPlane"};
+
+// The general number format: the shortest digits that read back to the same float.
+std::string NumberText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+[[noreturn]] void Fail(std::string_view fileName, const std::string& problem) {
+  throw PlayerDataFileError("Player data file " + Quoted(fileName) + ": " + problem);
+}
+
+void CheckName(const std::string& member, std::string_view value, std::string_view fileName) {
+  if (!value.empty() && !IsSafeFileName(value))
+    Fail(fileName, member + " " + Quoted(value) +
+                       " is not a plain file name; it must not contain '/', '\\', ':' or be '..'");
+}
+
+void CheckCount(const std::string& member, std::int32_t value, std::string_view fileName) {
+  if (value < 0) Fail(fileName, member + " is " + std::to_string(value) + "; it must be 0 or more");
+}
+
+void CheckLevel(const LevelData& level, const std::string& at, std::string_view fileName) {
+  if (level.Name.empty()) Fail(fileName, at + ".Name is empty; every level is named by its scene");
+  CheckName(at + ".Name", level.Name, fileName);
+  CheckName(at + ".AssetBundleName", level.AssetBundleName, fileName);
+  CheckName(at + ".Unlock.PartName", level.Unlock.PartName, fileName);
+  CheckCount(at + ".RequiredPickups", level.RequiredPickups, fileName);
+  CheckCount(at + ".TotalPickups", level.TotalPickups, fileName);
+  CheckCount(at + ".PickupsCompleted", level.PickupsCompleted, fileName);
+}
+
+}  // namespace
+
+std::string_view UnlockTypeName(UnlockType type) {
+  const auto index = static_cast<std::size_t>(type);
+  if (index >= kUnlockTypeNames.size()) return "Unknown";
+  return kUnlockTypeNames[index];
+}
+
+UnlockType ParseUnlockType(std::string_view name) {
+  for (std::size_t i = 0; i < kUnlockTypeNames.size(); ++i)
+    if (kUnlockTypeNames[i] == name) return static_cast<UnlockType>(i);
+  throw RecordError("'" + std::string(name) +
+                    "' is not an unlock type; use one of Lift, Thrust, Structural, Rudder, PremadePlane or "
+                    "RewardedPlane");
+}
+
+void ValidatePlayerData(const PlayerData& data, std::string_view fileName) {
+  if (!std::isfinite(data.Money) || std::fabs(data.Money) > kMaxPlayerMoney)
+    Fail(fileName, "Money " + NumberText(data.Money) + " is outside -" + NumberText(kMaxPlayerMoney) +
+                       " to " + NumberText(kMaxPlayerMoney) + " dollars; the file was damaged");
+  const auto& keys = GlobalNames::GamePreferenceKeys;
+  const auto& worlds = data.Progress.Worlds;
+  for (std::size_t w = 0; w < worlds.size(); ++w) {
+    const std::string at = "Progress.Worlds[" + std::to_string(w) + "]";
+    const WorldData& world = worlds[w];
+    if (std::find(keys.begin(), keys.end(), world.ProductID) != keys.end())
+      Fail(fileName, at + ".ProductID " + Quoted(world.ProductID) +
+                         " is one of the game's own preference keys; give the world a product ID of its own");
+    CheckCount(at + ".UnlockCost", world.UnlockCost, fileName);
+    for (std::size_t l = 0; l < world.Levels.size(); ++l)
+      CheckLevel(world.Levels[l], at + ".Levels[" + std::to_string(l) + "]", fileName);
+  }
+}
+
+PlayerData ReadPlayerDataFile(std::string_view text, std::string_view fileName) {
+  const std::string what = "Player data file " + Quoted(fileName);
+  PlayerData data;
+  try {
+    data = ReadRecord<PlayerData>(text, what);
+  } catch (const RecordError& e) {
+    throw PlayerDataFileError(std::string(e.what()) + "; the file is damaged");
+  } catch (const Json::exception& e) {  // numbers too large for the parser, for example 1e400
+    throw PlayerDataFileError(what + " is not a readable player data file (" + e.what() + ")");
+  }
+  ValidatePlayerData(data, fileName);
+  return data;
+}
+
+}  // namespace sw
