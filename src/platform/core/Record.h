@@ -13,6 +13,7 @@
 // form that reads back to the same single-precision value; a non-finite float is refused.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,8 @@ namespace record_detail {
 std::vector<std::string> SplitMemberNames(std::string_view list);
 // Converts a float to the double that prints with the float's shortest round-trip digits.
 double ShortestDouble(float value);
+// Throws RecordError: "'path' should be <expected>, not <got>".
+[[noreturn]] void WrongType(const std::string& path, const char* expected, const Json& got);
 }  // namespace record_detail
 
 // Declares the record's members, in order. Must be placed inside the record's body.
@@ -54,6 +57,17 @@ template <class T>
 concept IsRecord = requires(T& t) {
   T::RecordMemberNames();
   t.RecordMembers();
+};
+
+// Customisation point: specialise JsonAdapter<T> with static Json ToJson(const T&) and
+// static void FromJson(const Json&, T&, const std::string& path) to give a type its JSON form.
+template <class T>
+struct JsonAdapter;
+
+template <class T>
+concept HasJsonAdapter = requires(const T& c, T& m, const Json& j, const std::string& p) {
+  { JsonAdapter<T>::ToJson(c) };
+  JsonAdapter<T>::FromJson(j, m, p);
 };
 
 template <class T>
@@ -73,7 +87,9 @@ Json ToJsonValue(const T& value, const std::string& path = "");
 
 template <class T>
 Json ToJsonValue(const T& value, const std::string& path) {
-  if constexpr (IsRecord<T>) {
+  if constexpr (HasJsonAdapter<T>) {
+    return JsonAdapter<T>::ToJson(value);
+  } else if constexpr (IsRecord<T>) {
     Json out = Json::object();
     const auto& names = T::RecordMemberNames();
     std::size_t i = 0;
@@ -116,14 +132,12 @@ Json ToJsonValue(const T& value, const std::string& path) {
 template <class T>
 void FromJsonValue(const Json& json, T& value, const std::string& path = "");
 
-namespace record_detail {
-[[noreturn]] void WrongType(const std::string& path, const char* expected, const Json& got);
-}
-
 template <class T>
 void FromJsonValue(const Json& json, T& value, const std::string& path) {
   using record_detail::WrongType;
-  if constexpr (IsRecord<T>) {
+  if constexpr (HasJsonAdapter<T>) {
+    JsonAdapter<T>::FromJson(json, value, path);
+  } else if constexpr (IsRecord<T>) {
     if (!json.is_object()) WrongType(path, "an object", json);
     const auto& names = T::RecordMemberNames();
     std::size_t i = 0;
@@ -145,7 +159,8 @@ void FromJsonValue(const Json& json, T& value, const std::string& path) {
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!json.is_number()) WrongType(path, "a number", json);
     const double d = json.get<double>();
-    if (!std::isfinite(d) || (std::is_same_v<T, float> && std::fabs(d) > 3.4028234663852886e38))
+    // From FLT_MAX + half a step (2^128 - 2^103) on, the nearest float is infinity.
+    if (!std::isfinite(d) || (std::is_same_v<T, float> && std::fabs(d) >= 3.4028235677973366e38))
       throw RecordError("'" + path + "' is out of range (" + json.dump() + ")");
     value = static_cast<T>(d);
   } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
@@ -155,7 +170,7 @@ void FromJsonValue(const Json& json, T& value, const std::string& path) {
       if (json.is_number_float()) {
         const double d = json.get<double>();
         if (std::isfinite(d) && d == std::floor(d) && d >= double(std::numeric_limits<Int>::min()) &&
-            d <= double(std::numeric_limits<Int>::max())) {
+            d < double(std::numeric_limits<Int>::max()) + 1.0) {  // max + 1 is a power of two: exact
           value = static_cast<T>(static_cast<Int>(d));
           return;
         }
@@ -207,9 +222,14 @@ void FromJsonValue(const Json& json, T& value, const std::string& path) {
 // Parses text as JSON; throws RecordError naming `what` (a file name, say) when it is not JSON.
 Json ParseJson(std::string_view text, const std::string& what = "document");
 
+// Writes JSON text, compact or indented by two spaces. Numbers that hold a float (as ToJsonValue
+// stores them) get the float's shortest digits; Json::dump may print some of them with up to 17.
+// Throws RecordError for a non-finite number or text that is not UTF-8.
+std::string WriteJson(const Json& json, bool pretty = false);
+
 template <IsRecord T>
 std::string WriteRecord(const T& record, bool pretty = false) {
-  return pretty ? ToJsonValue(record).dump(2) : ToJsonValue(record).dump();
+  return WriteJson(ToJsonValue(record), pretty);
 }
 
 // Reads a record from text. `what` names the source in the error message.

@@ -1,0 +1,353 @@
+#include "platform/core/Preferences.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+#include "platform/core/Storage.h"
+
+namespace sw {
+namespace {
+
+// The file is not a usable preference store; it is moved aside and a fresh one started.
+class DamagedStore : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+bool IsDamageCode(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Throws DamagedStore when SQLite says the file is damaged, else IoError.
+[[noreturn]] void Fail(sqlite3* db, const std::string& path, const std::string& what) {
+  const int code = sqlite3_extended_errcode(db);
+  const std::string message = what + ": " + sqlite3_errmsg(db);
+  if (IsDamageCode(code)) throw DamagedStore(message);
+  throw IoError(path, "preference store: " + message);
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
+      Fail(db, path, std::string("cannot prepare \"") + sql + "\"");
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  sqlite3_stmt* Get() const { return statement_; }
+  // Runs one step; true when a row is ready.
+  bool Step(const char* what) {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail(db_, path_, what);
+  }
+  void BindText(int index, std::string_view text) {
+    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  void BindValue(int index, const PreferenceValue& value) {
+    if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int64(statement_, index, *i);
+    if (const float* f = std::get_if<float>(&value)) sqlite3_bind_double(statement_, index, *f);
+    if (const std::string* s = std::get_if<std::string>(&value)) BindText(index, *s);
+  }
+  std::string ColumnText(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    return text == nullptr
+               ? std::string()
+               : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index)));
+  }
+  void Reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+
+ private:
+  sqlite3* db_;
+  const std::string& path_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+void Execute(sqlite3* db, const std::string& path, const char* sql) {
+  Statement statement(db, path, sql);
+  while (statement.Step(sql)) {
+  }
+}
+
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof(buffer), "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
+
+// Moves the damaged file out of the way, keeping it. Returns its new name.
+std::string MoveAside(const std::string& path) {
+  std::string target = path + ".damaged-" + Timestamp();
+  for (int n = 2; fs::Exists(target); ++n)
+    target = path + ".damaged-" + Timestamp() + "-" + std::to_string(n);
+  fs::Rename(path, target);
+  return target;
+}
+
+// The integrity check's findings on one line, shortened for the log.
+std::string Summary(std::string findings) {
+  constexpr std::size_t kMaxLength = 160;  // characters
+  const auto prefix = std::string("*** in database main ***\n");
+  if (findings.rfind(prefix, 0) == 0) findings.erase(0, prefix.size());
+  std::replace(findings.begin(), findings.end(), '\n', ';');
+  if (findings.size() > kMaxLength) findings = findings.substr(0, kMaxLength) + "...";
+  return findings;
+}
+
+std::mutex g_instanceMutex;
+bool g_instanceFollowsPersistentDirectory = true;
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::string path) {
+  OpenAt(path);
+}
+
+PreferenceStore::~PreferenceStore() {
+  Close();
+}
+
+void PreferenceStore::Close() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  values_.clear();
+  changed_.clear();
+  clearedAll_ = false;
+}
+
+void PreferenceStore::OpenAt(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  Close();
+  path_ = path;
+  if (const auto slash = path.rfind('/'); slash != std::string::npos && slash > 0)
+    fs::CreateDirectories(path.substr(0, slash));
+  try {
+    Load();
+  } catch (const IoError&) {
+    Close();
+    throw;
+  } catch (const DamagedStore& damage) {
+    Close();
+    const std::string movedTo = MoveAside(path);
+    Log::Warning("Preference store '" + path + "' is damaged (" + damage.what() + "); it was moved to '" +
+                 movedTo + "' and a fresh store was started");
+    try {
+      Load();
+    } catch (const DamagedStore& again) {
+      Close();
+      throw IoError(path, std::string("preference store: cannot start a fresh store: ") + again.what());
+    }
+  }
+}
+
+void PreferenceStore::Load() {
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    Close();
+    throw IoError(path_, "cannot open the preference store: " + message);
+  }
+  sqlite3_busy_timeout(db_, 2000);  // ms to wait for another process holding the file
+
+  {
+    Statement check(db_, path_, "PRAGMA integrity_check");
+    if (!check.Step("integrity check")) throw DamagedStore("integrity check gave no answer");
+    const std::string verdict = check.ColumnText(0);
+    if (verdict != "ok") throw DamagedStore("integrity check: " + Summary(verdict));
+  }
+  Execute(db_, path_,
+          "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+
+  // A database whose table has other columns is somebody else's file, not a preference store.
+  std::optional<Statement> query;
+  try {
+    query.emplace(db_, path_, "SELECT key, value FROM preferences");
+  } catch (const IoError&) {
+    throw DamagedStore(std::string("not a preference store: ") + sqlite3_errmsg(db_));
+  }
+  Statement& rows = *query;
+  while (rows.Step("cannot read the preferences")) {
+    std::string key = rows.ColumnText(0);
+    switch (sqlite3_column_type(rows.Get(), 1)) {
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 i = sqlite3_column_int64(rows.Get(), 1);
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) {
+          Log::Warning("Preference '" + key + "' in '" + path_ + "' is out of range and was ignored");
+          continue;
+        }
+        values_.emplace(std::move(key), static_cast<int>(i));
+        break;
+      }
+      case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(rows.Get(), 1);
+        if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) {
+          Log::Warning("Preference '" + key + "' in '" + path_ + "' is out of range and was ignored");
+          continue;
+        }
+        values_.emplace(std::move(key), static_cast<float>(d));
+        break;
+      }
+      case SQLITE_TEXT:
+        values_.emplace(std::move(key), rows.ColumnText(1));
+        break;
+      default:
+        Log::Warning("Preference '" + key + "' in '" + path_ + "' has no usable value and was ignored");
+    }
+  }
+}
+
+PreferenceStore& PreferenceStore::InstanceSlot() {
+  static PreferenceStore store;
+  return store;
+}
+
+std::string PreferenceStore::DefaultPath() {
+  return PersistentDirectory::File("preferences.sqlite");
+}
+
+PreferenceStore& PreferenceStore::Instance() {
+  std::lock_guard lock(g_instanceMutex);
+  PreferenceStore& store = InstanceSlot();
+  if (g_instanceFollowsPersistentDirectory) {
+    const std::string path = DefaultPath();
+    if (store.db_ == nullptr || store.path_ != path) store.OpenAt(path);
+  } else if (store.db_ == nullptr) {
+    store.OpenAt(store.path_);
+  }
+  return store;
+}
+
+PreferenceStore& PreferenceStore::Reopen(const std::string& path) {
+  std::lock_guard lock(g_instanceMutex);
+  g_instanceFollowsPersistentDirectory = path.empty();
+  PreferenceStore& store = InstanceSlot();
+  store.OpenAt(path.empty() ? DefaultPath() : path);
+  return store;
+}
+
+int PreferenceStore::GetInt(std::string_view key, int fallback) const {
+  std::lock_guard lock(mutex_);
+  const auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const int* value = std::get_if<int>(&it->second);
+  return value != nullptr ? *value : fallback;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float fallback) const {
+  std::lock_guard lock(mutex_);
+  const auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  const float* value = std::get_if<float>(&it->second);
+  return value != nullptr ? *value : fallback;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) const {
+  std::lock_guard lock(mutex_);
+  const auto it = values_.find(key);
+  if (it == values_.end()) return std::string(fallback);
+  const std::string* value = std::get_if<std::string>(&it->second);
+  return value != nullptr ? *value : std::string(fallback);
+}
+
+void PreferenceStore::Set(std::string_view key, Value value) {
+  std::lock_guard lock(mutex_);
+  values_.insert_or_assign(std::string(key), std::move(value));
+  changed_.emplace(key);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) {
+  Set(key, value);
+}
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value))
+    throw std::invalid_argument("Preference '" + std::string(key) + "': " + std::to_string(value) +
+                                " is not a finite number and cannot be stored");
+  Set(key, value);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  Set(key, std::string(value));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  return values_.find(key) != values_.end();
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  const auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  changed_.emplace(key);
+}
+
+void PreferenceStore::DeleteAll() {
+  std::lock_guard lock(mutex_);
+  values_.clear();
+  changed_.clear();
+  clearedAll_ = true;
+}
+
+bool PreferenceStore::HasUnsavedChanges() const {
+  std::lock_guard lock(mutex_);
+  return clearedAll_ || !changed_.empty();
+}
+
+void PreferenceStore::Save() {
+  std::lock_guard lock(mutex_);
+  if (!clearedAll_ && changed_.empty()) return;
+  if (db_ == nullptr) throw IoError(path_, "cannot save the preference store: it is not open");
+  try {
+    Execute(db_, path_, "BEGIN IMMEDIATE");
+  } catch (const DamagedStore& e) {
+    throw IoError(path_, std::string("cannot save the preference store: ") + e.what());
+  }
+  try {
+    if (clearedAll_) Execute(db_, path_, "DELETE FROM preferences");
+    Statement upsert(db_, path_, "INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)");
+    Statement remove(db_, path_, "DELETE FROM preferences WHERE key = ?1");
+    for (const std::string& key : changed_) {
+      const auto it = values_.find(key);
+      Statement& statement = it != values_.end() ? upsert : remove;
+      statement.BindText(1, key);
+      if (it != values_.end()) statement.BindValue(2, it->second);
+      statement.Step("cannot write a preference");
+      statement.Reset();
+    }
+    Execute(db_, path_, "COMMIT");
+  } catch (const IoError&) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  } catch (const DamagedStore& e) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw IoError(path_, std::string("cannot save the preference store: ") + e.what());
+  }
+  changed_.clear();
+  clearedAll_ = false;
+}
+
+std::vector<std::pair<std::string, PreferenceValue>> PreferenceStore::All() const {
+  std::lock_guard lock(mutex_);
+  return {values_.begin(), values_.end()};
+}
+
+}  // namespace sw
