@@ -12,13 +12,17 @@ std::vector<std::shared_ptr<AssetSource>>& Sources() {
 }
 }  // namespace
 
-void Assets::AddSource(std::shared_ptr<AssetSource> source) { Sources().push_back(std::move(source)); }
+void Assets::AddSource(std::shared_ptr<AssetSource> source) {
+  Sources().push_back(std::move(source));
+}
 
 void Assets::RemoveSource(const AssetSource* source) {
   std::erase_if(Sources(), [source](const auto& s) { return s.get() == source; });
 }
 
-void Assets::ClearSources() { Sources().clear(); }
+void Assets::ClearSources() {
+  Sources().clear();
+}
 
 std::optional<std::string> Assets::LoadText(std::string_view folder, std::string_view name) {
   auto& sources = Sources();

@@ -10,7 +10,7 @@
 namespace sw {
 
 class AssetSource {
-public:
+ public:
   virtual ~AssetSource() = default;
   virtual std::string SourceName() const = 0;
   // The text of `name` in `folder` ("Scenes", "Templates/PlaneParts"), or nothing.
@@ -18,7 +18,7 @@ public:
 };
 
 class Assets {
-public:
+ public:
   static void AddSource(std::shared_ptr<AssetSource> source);
   static void RemoveSource(const AssetSource* source);
   static void ClearSources();

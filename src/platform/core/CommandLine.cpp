@@ -55,7 +55,8 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
     } else if (a == "--size") {
       const std::string& v = value();
       const auto x = v.find('x');
-      if (x == std::string::npos) throw std::invalid_argument("--size needs WxH, such as 1280x720, not '" + v + "'");
+      if (x == std::string::npos)
+        throw std::invalid_argument("--size needs WxH, such as 1280x720, not '" + v + "'");
       const long w = ParseLong(a, v.substr(0, x));
       const long h = ParseLong(a, v.substr(x + 1));
       if (w < 16 || h < 16 || w > 8192 || h > 8192)

@@ -7,14 +7,14 @@
 namespace sw {
 
 struct GameOptions {
-  std::string dataDir;          // --data-dir DIR: the persistent directory
-  std::string scene;            // --scene NAME: start in that scene instead of the start-up scene
-  bool headless = false;        // --headless: no window
-  long frames = -1;             // --frames N: quit after N frames (-1: run until quit)
-  bool fixedStep = false;       // --fixed-step: every frame advances exactly one fixed step
-  std::string inputScript;      // --input-script FILE: scripted touches and axes
-  std::string screenshot;       // --screenshot FILE.png: write the last frame as a PNG
-  int width = 1280;             // --size WxH: window or render size, a phone held landscape
+  std::string dataDir;      // --data-dir DIR: the persistent directory
+  std::string scene;        // --scene NAME: start in that scene instead of the start-up scene
+  bool headless = false;    // --headless: no window
+  long frames = -1;         // --frames N: quit after N frames (-1: run until quit)
+  bool fixedStep = false;   // --fixed-step: every frame advances exactly one fixed step
+  std::string inputScript;  // --input-script FILE: scripted touches and axes
+  std::string screenshot;   // --screenshot FILE.png: write the last frame as a PNG
+  int width = 1280;         // --size WxH: window or render size, a phone held landscape
   int height = 720;
   bool help = false;
 };

@@ -32,7 +32,7 @@ struct Collision;  // physics: contact with another collider
 class Collider;    // physics: a trigger volume or solid shape
 
 class Component {
-public:
+ public:
   Component();
   virtual ~Component();
   Component(const Component&) = delete;
@@ -78,11 +78,11 @@ public:
   // ---- listeners that are removed when this component is destroyed ----
   template <class... Args, class Fn>
   void Listen(Event<Args...>& event, Fn&& fn) {
-    subscriptions_.push_back(event.AddListener(std::function<void(Args...)>(std::forward<Fn>(fn)), this));
+    subscriptions_.push_back(event.Subscribe(std::function<void(Args...)>(std::forward<Fn>(fn)), this));
   }
   template <class T, class... Args>
   void Listen(Event<Args...>& event, void (T::*method)(Args...)) {
-    subscriptions_.push_back(event.AddListener(static_cast<T*>(this), method));
+    subscriptions_.push_back(event.Subscribe(static_cast<T*>(this), method));
   }
   void DropSubscriptions() { subscriptions_.clear(); }
 
@@ -101,7 +101,7 @@ public:
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
 
-private:
+ private:
   friend class SceneObject;
   friend class Scene;
 
@@ -116,8 +116,10 @@ private:
 };
 
 // Declares a component type's name. Put it in the public part of the class body.
-#define SW_COMPONENT(Type)                                          \
-  static constexpr const char* kTypeName = #Type;                   \
-  const char* TypeName() const override { return kTypeName; }
+#define SW_COMPONENT(Type)                        \
+  static constexpr const char* kTypeName = #Type; \
+  const char* TypeName() const override {         \
+    return kTypeName;                             \
+  }
 
 }  // namespace sw

@@ -13,7 +13,7 @@
 namespace sw {
 
 class ComponentRegistry {
-public:
+ public:
   using Factory = std::unique_ptr<Component> (*)();
   static bool Register(const char* name, Factory factory);
   // nullptr when no type has that name.
@@ -24,10 +24,9 @@ public:
 
 #define SW_REGISTRY_CONCAT2(a, b) a##b
 #define SW_REGISTRY_CONCAT(a, b) SW_REGISTRY_CONCAT2(a, b)
-#define SW_REGISTER_COMPONENT(Type)                                                         \
-  [[maybe_unused]] static const bool SW_REGISTRY_CONCAT(swRegistered, __LINE__) =           \
-      ::sw::ComponentRegistry::Register(Type::kTypeName, []() -> std::unique_ptr<::sw::Component> { \
-        return std::make_unique<Type>();                                                    \
-      });
+#define SW_REGISTER_COMPONENT(Type)                                               \
+  [[maybe_unused]] static const bool SW_REGISTRY_CONCAT(swRegistered, __LINE__) = \
+      ::sw::ComponentRegistry::Register(                                          \
+          Type::kTypeName, []() -> std::unique_ptr<::sw::Component> { return std::make_unique<Type>(); });
 
 }  // namespace sw

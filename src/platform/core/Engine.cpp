@@ -66,7 +66,9 @@ void Engine::Replace(std::unique_ptr<Scene> next) {
   SceneLoaded.Invoke(*scene_);
 }
 
-void Engine::LoadSceneNow(std::string_view name) { Replace(BuildScene(name)); }
+void Engine::LoadSceneNow(std::string_view name) {
+  Replace(BuildScene(name));
+}
 
 Scene& Engine::ResetScene(std::string name) {
   scene_.reset();

@@ -19,7 +19,7 @@
 namespace sw {
 
 class Engine {
-public:
+ public:
   static Engine& Get();
 
   Scene& ActiveScene() { return *scene_; }
@@ -51,7 +51,7 @@ public:
   // Back to a fresh state: empty scene, time at zero, no pending load (tests).
   void Reset();
 
-private:
+ private:
   Engine();
   std::unique_ptr<Scene> BuildScene(std::string_view name);
   void Replace(std::unique_ptr<Scene> next);

@@ -7,8 +7,8 @@
 // - Raising works on a snapshot of the listener list: a listener may add or remove listeners
 //   (itself included) while the event runs. A listener added during a raise is first called by
 //   the next raise; a listener removed during a raise is not called after its removal.
-// - A Subscription token removes its listener when the token dies; components keep theirs so that
-//   no callback outlives its component.
+// - Subscribe() returns a Subscription token that removes its listener when the token dies;
+//   components keep theirs (Component::Listen) so that no callback outlives its component.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -47,7 +47,7 @@ class Subscription;
 namespace event_detail {
 // The part of an event a Subscription can reach without knowing its argument types.
 class EventCore {
-public:
+ public:
   virtual ~EventCore() = default;
   virtual void Remove(const ListenerKey& key) = 0;
 };
@@ -55,7 +55,7 @@ public:
 
 // Removes one listener when destroyed (or when Reset). Safe when the event has gone first.
 class Subscription {
-public:
+ public:
   Subscription() = default;
   Subscription(std::weak_ptr<event_detail::EventCore> event, ListenerKey key)
       : event_(std::move(event)), key_(key) {}
@@ -81,14 +81,14 @@ public:
   }
   bool Active() const { return !event_.expired(); }
 
-private:
+ private:
   std::weak_ptr<event_detail::EventCore> event_;
   ListenerKey key_;
 };
 
 template <class... Args>
 class Event {
-public:
+ public:
   using Function = std::function<void(Args...)>;
 
   Event() : core_(std::make_shared<Core>()) {}
@@ -97,30 +97,46 @@ public:
   Event& operator=(const Event&) { return *this; }
   ~Event() = default;
 
-  // Adds a lambda or function under (owner, tag). Returns a token that removes it when it dies;
-  // dropping the token keeps the listener until removed by key.
-  Subscription AddListener(Function fn, const void* owner = nullptr, std::uintptr_t tag = 0) {
+  // Adds a lambda or function under (owner, tag); tag 0 picks a fresh one. It stays until
+  // removed by (owner, tag), by RemoveListenersOf(owner) or RemoveAllListeners.
+  ListenerKey AddListener(Function fn, const void* owner = nullptr, std::uintptr_t tag = 0) {
     ListenerKey key = ListenerKey::Tagged(owner, tag ? tag : NextTag());
     core_->Add(key, std::move(fn));
-    return Subscription(core_, key);
+    return key;
   }
 
   // Adds owner->method. Remove with RemoveListener(owner, method).
   template <class T>
-  Subscription AddListener(T* owner, void (T::*method)(Args...)) {
+  ListenerKey AddListener(T* owner, void (T::*method)(Args...)) {
     ListenerKey key = ListenerKey::Method(owner, method);
     core_->Add(key, [owner, method](Args... args) { (owner->*method)(args...); });
-    return Subscription(core_, key);
+    return key;
   }
 
+  // As AddListener, but the listener lives only as long as the returned token.
+  [[nodiscard]] Subscription Subscribe(Function fn, const void* owner = nullptr) {
+    return Subscription(core_, AddListener(std::move(fn), owner));
+  }
+  template <class T>
+  [[nodiscard]] Subscription Subscribe(T* owner, void (T::*method)(Args...)) {
+    return Subscription(core_, AddListener(owner, method));
+  }
+
+  void RemoveListener(const ListenerKey& key) { core_->Remove(key); }
   template <class T>
   void RemoveListener(T* owner, void (T::*method)(Args...)) {
     core_->Remove(ListenerKey::Method(owner, method));
   }
-  void RemoveListener(const void* owner, std::uintptr_t tag) { core_->Remove(ListenerKey::Tagged(owner, tag)); }
+  void RemoveListener(const void* owner, std::uintptr_t tag) {
+    core_->Remove(ListenerKey::Tagged(owner, tag));
+  }
   // Removes every listener whose owner is `owner`.
-  void RemoveListenersOf(const void* owner) { core_->RemoveIf([owner](const ListenerKey& k) { return k.owner == owner; }); }
-  void RemoveAllListeners() { core_->RemoveIf([](const ListenerKey&) { return true; }); }
+  void RemoveListenersOf(const void* owner) {
+    core_->RemoveIf([owner](const ListenerKey& k) { return k.owner == owner; });
+  }
+  void RemoveAllListeners() {
+    core_->RemoveIf([](const ListenerKey&) { return true; });
+  }
 
   std::size_t ListenerCount() const { return core_->list ? core_->list->size() : 0; }
 
@@ -134,7 +150,7 @@ public:
   }
   void operator()(Args... args) const { Invoke(args...); }
 
-private:
+ private:
   struct Entry {
     ListenerKey key;
     Function fn;

@@ -19,7 +19,7 @@ struct ObjectId {
 
 // The registry of live objects and components. Main thread only.
 class ObjectRegistry {
-public:
+ public:
   static ObjectId Add(void* object);
   static void Remove(ObjectId id);
   static void* Get(ObjectId id) {
@@ -30,7 +30,7 @@ public:
   }
   static std::size_t LiveCount();
 
-private:
+ private:
   struct Slot {
     void* object = nullptr;
     std::uint32_t generation = 1;
@@ -43,7 +43,7 @@ private:
 // the target is destroyed.
 template <class T>
 class Handle {
-public:
+ public:
   Handle() = default;
   Handle(std::nullptr_t) {}
   Handle(T* object) : id_(object ? object->RegistryId() : ObjectId{}) {}
@@ -70,7 +70,7 @@ public:
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
   void Reset() { id_ = {}; }
 
-private:
+ private:
   ObjectId id_;
 };
 

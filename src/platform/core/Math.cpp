@@ -30,7 +30,9 @@ Vec3 EulerFromQuat(const Quat& qIn) {
   return {WrapDegrees360(x * kRadToDeg), WrapDegrees360(y * kRadToDeg), WrapDegrees360(z * kRadToDeg)};
 }
 
-Quat QuatFromZ(float degrees) { return glm::angleAxis(degrees * kDegToRad, Vec3(0, 0, 1)); }
+Quat QuatFromZ(float degrees) {
+  return glm::angleAxis(degrees * kDegToRad, Vec3(0, 0, 1));
+}
 
 float WrapDegrees360(float degrees) {
   if (!std::isfinite(degrees)) return 0;
@@ -46,7 +48,9 @@ float WrapDegrees180(float degrees) {
   return r;
 }
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool IsFinite(const Quat& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }

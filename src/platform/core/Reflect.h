@@ -41,7 +41,7 @@ const FieldType& FieldTypeOf() {
 }
 
 class FieldVisitor {
-public:
+ public:
   virtual ~FieldVisitor() = default;
   virtual void Visit(const char* name, void* field, const FieldType& type) = 0;
 
@@ -60,7 +60,7 @@ public:
 // "Canvas/ShopPanel/BuyButton"; "" is none.
 template <class T>
 class ObjectRef {
-public:
+ public:
   static constexpr bool kIsObjectRef = true;
   ObjectRef() = default;
   ObjectRef(T* target) { Set(target); }
@@ -85,7 +85,7 @@ public:
     return type;
   }
 
-private:
+ private:
   Handle<SceneObject> object_;
   ObjectId component_;  // the T on object_, when T is a component type
 };

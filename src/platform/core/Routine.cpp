@@ -20,15 +20,22 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
   p.wait = kind;
   p.frame = Time::FrameCount();
   switch (kind) {
-    case Routine::Wait::GameTime: p.until = Time::Mutable().time + seconds; break;
-    case Routine::Wait::RealTime: p.until = Time::UnscaledTime() + seconds; break;
-    default: break;
+    case Routine::Wait::GameTime:
+      p.until = Time::Mutable().time + seconds;
+      break;
+    case Routine::Wait::RealTime:
+      p.until = Time::UnscaledTime() + seconds;
+      break;
+    default:
+      break;
   }
   p.condition = std::move(condition);
 }
 }  // namespace routine_detail
 
-RoutineRunner::~RoutineRunner() { Clear(); }
+RoutineRunner::~RoutineRunner() {
+  Clear();
+}
 
 void RoutineRunner::Clear() {
   for (auto& e : entries_)
@@ -42,11 +49,21 @@ bool RoutineRunner::ResumeDeepest(Routine::Handle top, const std::vector<Entry>&
   auto& p = h.promise();
   bool ready = false;
   switch (p.wait) {
-    case Routine::Wait::None: ready = true; break;
-    case Routine::Wait::Frame: ready = Time::FrameCount() > p.frame; break;
-    case Routine::Wait::GameTime: ready = Time::Mutable().time >= p.until; break;
-    case Routine::Wait::RealTime: ready = Time::UnscaledTime() >= p.until; break;
-    case Routine::Wait::Condition: ready = !p.condition || p.condition(); break;
+    case Routine::Wait::None:
+      ready = true;
+      break;
+    case Routine::Wait::Frame:
+      ready = Time::FrameCount() > p.frame;
+      break;
+    case Routine::Wait::GameTime:
+      ready = Time::Mutable().time >= p.until;
+      break;
+    case Routine::Wait::RealTime:
+      ready = Time::UnscaledTime() >= p.until;
+      break;
+    case Routine::Wait::Condition:
+      ready = !p.condition || p.condition();
+      break;
   }
   if (!ready) return true;
   p.wait = Routine::Wait::None;

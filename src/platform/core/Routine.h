@@ -7,9 +7,9 @@
 //   co_await WaitUntil([&]{ return done; });
 //   co_await OtherRoutine();         // runs another routine to its end
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +18,7 @@
 namespace sw {
 
 class Routine {
-public:
+ public:
   enum class Wait { None, Frame, GameTime, RealTime, Condition };
 
   struct promise_type {
@@ -74,7 +74,7 @@ public:
   }
   void await_resume();
 
-private:
+ private:
   Handle h_;
 };
 
@@ -89,16 +89,22 @@ struct WaitAwaiter {
 };
 }  // namespace routine_detail
 
-inline routine_detail::WaitAwaiter NextFrame() { return {Routine::Wait::Frame}; }
-inline routine_detail::WaitAwaiter WaitSeconds(float seconds) { return {Routine::Wait::GameTime, seconds}; }
-inline routine_detail::WaitAwaiter WaitRealSeconds(float seconds) { return {Routine::Wait::RealTime, seconds}; }
+inline routine_detail::WaitAwaiter NextFrame() {
+  return {Routine::Wait::Frame};
+}
+inline routine_detail::WaitAwaiter WaitSeconds(float seconds) {
+  return {Routine::Wait::GameTime, seconds};
+}
+inline routine_detail::WaitAwaiter WaitRealSeconds(float seconds) {
+  return {Routine::Wait::RealTime, seconds};
+}
 inline routine_detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
   return {Routine::Wait::Condition, 0, std::move(condition)};
 }
 
 // Runs the routines of one scene. Owned by the scene.
 class RoutineRunner {
-public:
+ public:
   RoutineRunner() = default;
   RoutineRunner(const RoutineRunner&) = delete;
   RoutineRunner& operator=(const RoutineRunner&) = delete;
@@ -114,7 +120,7 @@ public:
   void Tick(const std::function<bool(const void*)>& alive);
   void Clear();  // must not be called from inside a routine
 
-private:
+ private:
   using Handle = Routine::Handle;
   struct Entry {
     const void* owner;
@@ -124,9 +130,9 @@ private:
   };
   // False when the routine ended (or failed; the error is logged with the routine's name).
   static bool ResumeDeepest(Handle top, const std::vector<Entry>& entries, std::size_t index);
-  void Sweep();                         // frees stopped routines once none is running
+  void Sweep();  // frees stopped routines once none is running
   std::vector<Entry> entries_;
-  int depth_ = 0;                       // > 0 while a routine is being resumed
+  int depth_ = 0;  // > 0 while a routine is being resumed
 };
 
 }  // namespace sw

@@ -38,7 +38,8 @@ SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> tree, Transform* parent, 
   const Quat worldRot = raw->transform_.localRotation_;
   raw->SetSceneRecursive(this);
   if (parent) {
-    if (parent->Object().scene_ != this) throw std::logic_error("the parent of '" + raw->Name() + "' is in another scene");
+    if (parent->Object().scene_ != this)
+      throw std::logic_error("the parent of '" + raw->Name() + "' is in another scene");
     raw->parent_ = &parent->Object();
     parent->Object().children_.push_back(std::move(tree));
   } else {
@@ -84,7 +85,8 @@ struct RemapReferences : FieldVisitor {
 
 }  // namespace
 
-std::unique_ptr<SceneObject> Scene::CloneTree(const SceneObject& original, CloneMap& map, FieldList& scratch) {
+std::unique_ptr<SceneObject> Scene::CloneTree(const SceneObject& original, CloneMap& map,
+                                              FieldList& scratch) {
   auto copy = std::make_unique<SceneObject>(original.Name());
   map[&original] = copy.get();
   copy->tag_ = original.tag_;
@@ -354,8 +356,7 @@ void Scene::TickInvokes() {
       Log::Error("delayed call '" + invocations_[k].name + "' failed: " + e.what());
     }
   }
-  if (anyDone)
-    std::erase_if(invocations_, [](const Invocation& i) { return i.cancelled; });
+  if (anyDone) std::erase_if(invocations_, [](const Invocation& i) { return i.cancelled; });
 }
 
 // ---------------- destruction ----------------
@@ -389,9 +390,8 @@ void Scene::DestroyNow(SceneObject* object) {
     return true;
   });
   for (SceneObject* o : subtree) o->destroying_ = true;
-  // OnDisable (children first, as deactivation does), then OnDestroy parents first.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    SceneObject* o = *it;
+  // OnDisable, then OnDestroy, parents first as in deactivation.
+  for (SceneObject* o : subtree) {
     if (o->activeInHierarchy_) {
       o->activeInHierarchy_ = false;
       Sleep(*o);

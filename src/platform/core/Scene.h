@@ -29,7 +29,7 @@ class Scene;
 
 // An engine service that lives with a scene and hooks into its frame (physics world, renderer).
 class SceneSystem {
-public:
+ public:
   virtual ~SceneSystem() = default;
   // Lower runs first.
   virtual int Order() const { return 0; }
@@ -41,7 +41,7 @@ public:
 };
 
 class Scene {
-public:
+ public:
   explicit Scene(std::string name = "Untitled");
   ~Scene();
   Scene(const Scene&) = delete;
@@ -54,11 +54,13 @@ public:
   SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
   // Takes a tree that is in no scene (a loaded file, a clone) and wakes it: Awake and OnEnable of
   // every component of every active object, parents first.
-  SceneObject* Adopt(std::unique_ptr<SceneObject> tree, Transform* parent = nullptr, bool worldPositionStays = false);
+  SceneObject* Adopt(std::unique_ptr<SceneObject> tree, Transform* parent = nullptr,
+                     bool worldPositionStays = false);
   // A deep copy of `original` (in this scene or a template) with every component's fields; object
   // references inside the copied tree point into the copy. The copy's root is named
   // "<name>(Clone)".
-  SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
+  SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr,
+                           bool worldPositionStays = false);
   // The same deep copy as a loose tree in no scene (template prototypes, tests).
   static std::unique_ptr<SceneObject> CloneLoose(const SceneObject& original, bool markAsClone = true);
   // Appends a loose child to a loose parent (building trees from files).
@@ -128,13 +130,13 @@ public:
   std::vector<std::unique_ptr<SceneObject>>& PendingRoots() { return pendingRoots_; }
   void WakePendingRoots();
 
-private:
+ private:
   friend class SceneObject;
   friend class Transform;
   friend class Component;
 
   void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
-  void Wake(SceneObject& object);  // Awake/OnEnable for a subtree that just became active
+  void Wake(SceneObject& object);   // Awake/OnEnable for a subtree that just became active
   void Sleep(SceneObject& object);  // OnDisable for a subtree that just became inactive
   void WakeComponent(Component& c);
   void RunStarts();
@@ -143,10 +145,11 @@ private:
   void TickInvokes();
   using CloneMap = std::unordered_map<const SceneObject*, SceneObject*>;
   using FieldList = std::vector<std::pair<void*, const FieldType*>>;
-  static std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, CloneMap& map, FieldList& scratch);
+  static std::unique_ptr<SceneObject> CloneTree(const SceneObject& original, CloneMap& map,
+                                                FieldList& scratch);
 
   struct PendingDestroy {
-    ObjectId object;  // an object, or
+    ObjectId object;     // an object, or
     ObjectId component;  // a component
     double due = 0;
   };
@@ -165,11 +168,11 @@ private:
     Component* component;
     ObjectId id;  // tells a deleted component from a new one at the same address
   };
-  std::vector<LiveEntry> live_;           // awoken components, in wake order
-  std::vector<ObjectId> startQueue_;      // awoken, not yet started
+  std::vector<LiveEntry> live_;       // awoken components, in wake order
+  std::vector<ObjectId> startQueue_;  // awoken, not yet started
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Invocation> invocations_;
-  bool liveDirty_ = false;                // live_ holds destroyed entries to drop
+  bool liveDirty_ = false;  // live_ holds destroyed entries to drop
   RoutineRunner routines_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemIndex_;

@@ -19,7 +19,9 @@ struct FieldEntry {
 
 struct ListFields : FieldVisitor {
   std::vector<FieldEntry> fields;
-  void Visit(const char* name, void* field, const FieldType& type) override { fields.push_back({name, field, &type}); }
+  void Visit(const char* name, void* field, const FieldType& type) override {
+    fields.push_back({name, field, &type});
+  }
 };
 
 struct PendingReference {
@@ -68,15 +70,19 @@ struct Builder {
 
   std::unique_ptr<SceneObject> Build(const Json& json, const std::string& where) {
     if (!json.is_object()) Fail(where, "an object should be a JSON object, not " + json.dump().substr(0, 30));
-    static const std::set<std::string> known = {"name",  "tag",        "layer",    "active",  "position",
-                                                "rotation", "scale",   "components", "children", "template"};
+    static const std::set<std::string> known = {"name",     "tag",   "layer",      "active",   "position",
+                                                "rotation", "scale", "components", "children", "template"};
     for (auto it = json.begin(); it != json.end(); ++it)
-      if (!known.count(it.key())) Fail(where, "unknown member '" + it.key() + "' (objects have name, tag, layer, active, position, rotation, scale, components, children, template)");
+      if (!known.count(it.key()))
+        Fail(where, "unknown member '" + it.key() +
+                        "' (objects have name, tag, layer, active, position, rotation, scale, components, "
+                        "children, template)");
 
     std::unique_ptr<SceneObject> object;
     if (auto t = json.find("template"); t != json.end()) {
       if (!t->is_string()) Fail(where + ".template", "should be a template path");
-      if (++templateDepth > 16) Fail(where + ".template", "templates nest too deep (a template that includes itself?)");
+      if (++templateDepth > 16)
+        Fail(where + ".template", "templates nest too deep (a template that includes itself?)");
       try {
         object = Scene::CloneLoose(Templates::Get(t->get<std::string>()), false);
       } catch (const SceneFileError& e) {
@@ -195,7 +201,8 @@ std::vector<std::unique_ptr<SceneObject>> BuildSceneObjects(const Json& document
   auto objects = document.find("objects");
   if (objects == document.end()) return tops;
   if (!objects->is_array()) b.Fail("objects", "should be an array");
-  for (std::size_t i = 0; i < objects->size(); ++i) tops.push_back(b.Build((*objects)[i], "objects[" + std::to_string(i) + "]"));
+  for (std::size_t i = 0; i < objects->size(); ++i)
+    tops.push_back(b.Build((*objects)[i], "objects[" + std::to_string(i) + "]"));
   b.Resolve(tops);
   return tops;
 }
@@ -296,6 +303,8 @@ bool Templates::Exists(std::string_view folder, std::string_view name) {
   }
 }
 
-void Templates::ClearCache() { TemplateCache().clear(); }
+void Templates::ClearCache() {
+  TemplateCache().clear();
+}
 
 }  // namespace sw

@@ -25,7 +25,7 @@
 namespace sw {
 
 class SceneFileError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -43,7 +43,7 @@ Json DescribeObject(SceneObject& object);
 
 // Templates, loaded once and kept as prototypes that are never woken.
 class Templates {
-public:
+ public:
   // "Templates/PlaneParts/Wing" or folder + name. Throws SceneFileError when it cannot be loaded.
   static const SceneObject& Get(std::string_view path);
   static const SceneObject& Get(std::string_view folder, std::string_view name);

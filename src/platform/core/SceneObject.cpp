@@ -47,7 +47,9 @@ const Mat4& Transform::LocalToWorldMatrix() const {
   return world_;
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorldMatrix()[3]); }
+Vec3 Transform::Position() const {
+  return Vec3(LocalToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const Vec3& p) {
   if (owner_.parent_) {
@@ -82,9 +84,13 @@ Vec3 Transform::LossyScale() const {
   return s;
 }
 
-Transform* Transform::Parent() const { return owner_.parent_ ? &owner_.parent_->transform_ : nullptr; }
+Transform* Transform::Parent() const {
+  return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
+}
 
-std::size_t Transform::ChildCount() const { return owner_.children_.size(); }
+std::size_t Transform::ChildCount() const {
+  return owner_.children_.size();
+}
 
 Transform* Transform::GetChild(std::size_t index) const {
   if (index >= owner_.children_.size())
@@ -125,7 +131,9 @@ void Transform::SetAsLastSibling() {
   if (list) SetSiblingIndex(list->size() - 1);
 }
 
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
 Transform* Transform::Find(std::string_view path) const {
   const SceneObject* current = &owner_;
@@ -162,12 +170,14 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
   SceneObject* newParent = parentTransform ? &parentTransform->owner_ : nullptr;
   if (newParent == owner_.parent_) return;
   if (newParent && newParent->transform_.IsChildOf(*this))
-    throw std::logic_error("cannot make '" + owner_.name_ + "' a child of its own descendant '" + newParent->name_ + "'");
+    throw std::logic_error("cannot make '" + owner_.name_ + "' a child of its own descendant '" +
+                           newParent->name_ + "'");
   Scene* scene = owner_.scene_;
   if (newParent && newParent->scene_ != scene)
     throw std::logic_error("'" + owner_.name_ + "' and '" + newParent->name_ + "' are not in the same scene");
   if (!owner_.parent_ && !scene)
-    throw std::logic_error("'" + owner_.name_ + "' is a loose object tree; put it into a scene with Scene::Adopt");
+    throw std::logic_error("'" + owner_.name_ +
+                           "' is a loose object tree; put it into a scene with Scene::Adopt");
 
   const Vec3 worldPos = Position();
   const Quat worldRot = Rotation();
@@ -227,7 +237,8 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RefreshActiveInHierarchy() {
-  const bool should = activeSelf_ && scene_ && !scene_->unloading_ && (parent_ ? parent_->activeInHierarchy_ : true);
+  const bool should =
+      activeSelf_ && scene_ && !scene_->unloading_ && (parent_ ? parent_->activeInHierarchy_ : true);
   if (should == activeInHierarchy_) {
     return;
   }
@@ -237,9 +248,10 @@ void SceneObject::RefreshActiveInHierarchy() {
     scene_->Wake(*this);
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy();
   } else {
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy();
+    // Parents are disabled before children, as they are woken before them.
     activeInHierarchy_ = false;
     if (scene_) scene_->Sleep(*this);
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy();
   }
 }
 
@@ -271,15 +283,25 @@ std::string ObjectRefPath(const SceneObject* object) {
 
 // ---------------- Component ----------------
 
-Component::Component() { id_ = ObjectRegistry::Add(this); }
+Component::Component() {
+  id_ = ObjectRegistry::Add(this);
+}
 
-Component::~Component() { ObjectRegistry::Remove(id_); }
+Component::~Component() {
+  ObjectRegistry::Remove(id_);
+}
 
-Transform& Component::GetTransform() const { return object_->transform_; }
+Transform& Component::GetTransform() const {
+  return object_->transform_;
+}
 
-Scene* Component::GetScene() const { return object_ ? object_->scene_ : nullptr; }
+Scene* Component::GetScene() const {
+  return object_ ? object_->scene_ : nullptr;
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy_; }
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && object_ && object_->activeInHierarchy_;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -19,7 +19,7 @@ class SceneObject;
 // Placement of an object relative to its parent: local position, rotation and scale, and the
 // world placement they make through the parents. World matrices are cached and refreshed lazily.
 class Transform {
-public:
+ public:
   explicit Transform(SceneObject& owner) : owner_(owner) {}
 
   SceneObject& Object() const { return owner_; }
@@ -75,7 +75,7 @@ public:
   bool IsChildOf(const Transform& ancestor) const;  // true for itself too
   Transform& Root();
 
-private:
+ private:
   friend class SceneObject;
   friend class Scene;
   void MarkDirty();
@@ -89,7 +89,7 @@ private:
 };
 
 class SceneObject {
-public:
+ public:
   explicit SceneObject(std::string name = "Object");
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
@@ -185,7 +185,7 @@ public:
 
   const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
 
-private:
+ private:
   friend class Transform;
   friend class Scene;
   friend class Component;

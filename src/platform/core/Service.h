@@ -14,7 +14,7 @@ namespace sw {
 
 template <class T>
 class Service : public Component {
-public:
+ public:
   static T& Instance() {
     if (T* existing = instance_.Get(); existing && !existing->IsBeingDestroyed()) return *existing;
     SceneObject* object = Engine::Get().ActiveScene().CreateObject(T::kTypeName);
@@ -30,7 +30,7 @@ public:
 
   void Awake() override { instance_ = Handle<T>(static_cast<T*>(this)); }
 
-private:
+ private:
   inline static Handle<T> instance_{};
 };
 
@@ -38,7 +38,7 @@ private:
 // (the confirmation dialog, the level selection): nullptr when the scene has none.
 template <class T>
 class PlacedInstance : public Component {
-public:
+ public:
   static T* Instance() {
     T* existing = instance_.Get();
     if (existing && !existing->IsBeingDestroyed()) return existing;
@@ -46,7 +46,7 @@ public:
   }
   void Awake() override { instance_ = Handle<T>(static_cast<T*>(this)); }
 
-private:
+ private:
   inline static Handle<T> instance_{};
 };
 

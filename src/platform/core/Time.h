@@ -22,9 +22,9 @@ struct TimeState {
   double accumulator = 0;  // game time not yet covered by fixed steps
   std::uint64_t frameCount = 0;
   bool inFixedStep = false;
-  };
+};
 class Time {
-public:
+ public:
   static float DeltaTime() { return s_.inFixedStep ? s_.fixedDeltaTime : s_.deltaTime; }
   static float FixedDeltaTime() { return s_.fixedDeltaTime; }
   static void SetFixedDeltaTime(float seconds) { s_.fixedDeltaTime = seconds; }
@@ -42,11 +42,10 @@ public:
   // Longest game time one frame may advance (a stall does not run hundreds of steps).
   static constexpr float kMaxFrameDelta = 0.25f;
 
-
   static TimeState& Mutable() { return s_; }
   static void Reset() { s_ = TimeState{}; }
 
-private:
+ private:
   inline static TimeState s_{};
 };
 
