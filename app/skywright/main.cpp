@@ -1,8 +1,11 @@
 // The game. Starts in the start-up scene (or --scene), runs the frame loop until the player
-// quits or --frames have passed.
+// quits (or closes the window) or --frames have passed. Each frame: window events, the engine's
+// frame, then drawing. --headless runs without a window; with --screenshot it still draws, into
+// an offscreen window that needs no display, and writes the last frame as a PNG.
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
+#include "platform/render/EventPump.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
 
 namespace {
 constexpr const char* kStartupScene = "Startup";
@@ -42,13 +49,44 @@ int main(int argc, char** argv) {
     }
     engine.LoadSceneNow(first);
 
+    // A window when the game is seen, or when a headless run must still draw a screenshot.
+    Screen::SetSize(options.width, options.height);
+    std::unique_ptr<Window> window;
+    if (!options.headless || !options.screenshot.empty()) {
+      WindowOptions w;
+      w.width = options.width;
+      w.height = options.height;
+      w.offscreen = options.headless;
+      try {
+        window = std::make_unique<Window>(w);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "skywright: %s%s\n", e.what(),
+                     options.headless ? "" : " (without a display, run with --headless)");
+        return 1;
+      }
+    }
+
+    bool drawn = false;
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
       const auto now = std::chrono::steady_clock::now();
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
+      EventPump::Pump();
       engine.Frame(dt);
+      const bool lastFrame = engine.QuitRequested() || frame + 1 == options.frames;
+      if (window) {
+        Renderer::Render(engine.ActiveScene());
+        drawn = true;
+        if (lastFrame && !options.screenshot.empty()) Renderer::SaveScreenshot(options.screenshot);
+        Renderer::Present();
+      }
       if (engine.QuitRequested()) break;
+    }
+    // --frames 0: nothing ran, but the screenshot still shows the scene as loaded.
+    if (window && !drawn && !options.screenshot.empty()) {
+      Renderer::Render(engine.ActiveScene());
+      Renderer::SaveScreenshot(options.screenshot);
     }
     engine.ResetScene();
   } catch (const std::exception& e) {

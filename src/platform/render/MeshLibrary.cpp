@@ -1,0 +1,112 @@
+#include "platform/render/MeshLibrary.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "platform/core/Storage.h"
+#include "platform/mesh/Gltf.h"
+#include "platform/mesh/MeshBuilder.h"
+#include "platform/render/RenderError.h"
+
+namespace sw {
+namespace {
+using Builder = std::function<Mesh()>;
+
+const std::map<std::string, Builder, std::less<>>& BuiltIns() {
+  static const std::map<std::string, Builder, std::less<>> builders = {
+      {"Box", [] { return MeshBuilder::Box(Vec3(1)); }},
+      {"Cube", [] { return MeshBuilder::Box(Vec3(1)); }},
+      {"Sphere", [] { return MeshBuilder::Sphere(0.5f, 16, 10); }},
+      {"Cylinder", [] { return MeshBuilder::Cylinder(0.5f, 1, 12, Axis::X); }},
+      {"Cone", [] { return MeshBuilder::Cone(0.5f, 1, 12, Axis::X); }},
+      {"Capsule", [] { return MeshBuilder::Fuselage(MeshBuilder::CapsuleSections(1, 0.25f, 3), 12); }},
+      {"Plane", [] { return MeshBuilder::Grid(Vec2(10, 10), 10, 10); }},
+      {"Quad",
+       [] {
+         Mesh m = MeshBuilder::Grid(Vec2(1, 1));
+         // Stand the grid up: its +y face turns to −z, its uv v = 0 edge to the bottom.
+         m.Transform(glm::mat4_cast(glm::angleAxis(-90 * kDegToRad, Vec3(1, 0, 0))));
+         return m;
+       }},
+      {"Wing", [] { return MeshBuilder::Wing(MeshBuilder::WingShape{}); }},
+      {"Fin", [] { return MeshBuilder::Fin(MeshBuilder::FinShape{}); }},
+      {"Propeller", [] { return MeshBuilder::Propeller(MeshBuilder::PropellerShape{}); }},
+  };
+  return builders;
+}
+
+struct LibraryState {
+  std::map<std::string, std::shared_ptr<Mesh>, std::less<>> registered;
+  std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
+};
+LibraryState& State() {
+  static LibraryState s;
+  return s;
+}
+
+std::optional<std::string> MeshFileName(std::string_view name) {
+  const std::string n(name);
+  if (!fs::IsSafeRelativePath(n) || n.empty()) return std::nullopt;
+  for (const std::string& candidate : {n, n + ".glb", n + ".gltf"}) {
+    const bool hasExtension = candidate.ends_with(".glb") || candidate.ends_with(".gltf");
+    if (hasExtension && Resources::Exists("Meshes", candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> MeshLibrary::Get(std::string_view name) {
+  auto& s = State();
+  if (auto it = s.registered.find(name); it != s.registered.end()) return it->second;
+  if (auto it = s.cache.find(name); it != s.cache.end()) return it->second;
+  std::shared_ptr<Mesh> mesh;
+  if (auto b = BuiltIns().find(name); b != BuiltIns().end()) {
+    mesh = std::make_shared<Mesh>(b->second());
+  } else if (auto file = MeshFileName(name)) {
+    mesh = std::make_shared<Mesh>(LoadGltf(Resources::PathOf("Meshes", *file)));
+  } else {
+    std::string known;
+    for (const auto& n : BuiltInNames()) known += (known.empty() ? "" : ", ") + n;
+    throw RenderError("no mesh named '" + std::string(name) + "' (built in: " + known +
+                      "; files: " + Resources::PathOf("Meshes", std::string(name) + ".glb") + " or .gltf)");
+  }
+  if (mesh->name.empty()) mesh->name = std::string(name);
+  s.cache.emplace(std::string(name), mesh);
+  return mesh;
+}
+
+bool MeshLibrary::Exists(std::string_view name) {
+  auto& s = State();
+  return s.registered.count(name) || s.cache.count(name) || BuiltIns().count(name) || MeshFileName(name);
+}
+
+void MeshLibrary::Register(std::string name, std::shared_ptr<Mesh> mesh) {
+  State().registered[std::move(name)] = std::move(mesh);
+}
+
+std::vector<std::string> MeshLibrary::BuiltInNames() {
+  std::vector<std::string> out;
+  for (const auto& [n, b] : BuiltIns()) out.push_back(n);
+  return out;
+}
+
+void MeshLibrary::ClearCache() {
+  State().cache.clear();
+}
+
+void JsonAdapter<MeshRef>::FromJson(const Json& j, MeshRef& m, const std::string& path) {
+  if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    m = {};
+    return;
+  }
+  if (!j.is_string()) record_detail::WrongType(path, "a mesh name", j);
+  const std::string name = j.get<std::string>();
+  try {
+    m = {name, MeshLibrary::Get(name)};
+  } catch (const std::exception& e) {
+    throw RecordError("'" + path + "': " + e.what());
+  }
+}
+
+}  // namespace sw

@@ -1,0 +1,398 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/mesh/MeshBuilder.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Gl.h"
+#include "platform/render/GpuMesh.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderError.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Shader.h"
+#include "platform/render/SkyAndGround.h"
+#include "platform/render/TextureLibrary.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/render/Window.h"
+
+namespace sw {
+namespace {
+
+struct State {
+  std::uint64_t generation = 0;
+  GpuMeshCache meshes;
+  StreamBuffer stream;
+  unsigned emptyVao = 0;
+  std::unique_ptr<RenderTarget> frame;
+  bool frameDrawn = false;
+  RenderStats stats;
+  std::shared_ptr<Mesh> ground;
+};
+
+State& RawState() {
+  static State s;
+  return s;
+}
+
+// The renderer's GL objects, made anew whenever the context is new.
+State& S() {
+  State& s = RawState();
+  if (!gl::HasContext()) throw RenderError("Renderer: drawing needs an open window");
+  if (s.generation != gl::Generation()) {
+    s.meshes.Abandon();
+    s.stream.Abandon();
+    s.emptyVao = 0;
+    s.frameDrawn = false;
+    s.generation = gl::Generation();
+  }
+  if (!s.emptyVao) glGenVertexArrays(1, &s.emptyVao);
+  if (!s.ground) s.ground = std::make_shared<Mesh>(MeshBuilder::Grid(Vec2(1, 1)));
+  return s;
+}
+
+const std::shared_ptr<Material>& DefaultMaterial() {
+  static const auto m = std::make_shared<Material>();
+  return m;
+}
+
+const std::shared_ptr<Material>& DefaultEffectMaterial() {
+  static const auto m = [] {
+    auto e = std::make_shared<Material>();
+    e->shader = "Unlit";
+    e->transparent = true;
+    return e;
+  }();
+  return m;
+}
+
+const std::shared_ptr<Material>& DefaultParticleMaterial() {
+  static const auto m = [] {
+    auto e = std::make_shared<Material>();
+    e->shader = "Unlit";
+    e->transparent = true;
+    e->mainTexture = TextureLibrary::Get("Particle");
+    return e;
+  }();
+  return m;
+}
+
+Vec3 Rgb(const Color& c) {
+  return {c.r, c.g, c.b};
+}
+
+// What every draw of one camera shares.
+struct Pass {
+  Mat4 view{1};
+  Mat4 viewProj{1};
+  Vec3 cameraPos{0};
+  Vec3 cameraRight{1, 0, 0};
+  Vec3 cameraUp{0, 1, 0};
+  Vec3 cameraForward{0, 0, 1};
+  int cullingMask = -1;
+  LightingSetup light;
+  const SkyAndGround* sky = nullptr;
+  std::unordered_set<const ShaderProgram*> prepared;
+};
+
+void Prepare(ShaderProgram& program, Pass& pass) {
+  program.Use();
+  if (!pass.prepared.insert(&program).second) return;
+  program.Set("uViewProj", pass.viewProj);
+  program.Set("uCameraPos", pass.cameraPos);
+  program.Set("uLightDir", pass.light.direction);
+  program.Set("uLightColor", pass.light.color);
+  program.Set("uAmbientSky", pass.light.ambientSky);
+  program.Set("uAmbientGround", pass.light.ambientGround);
+  program.Set("uMainTex", 0);
+  if (pass.sky && pass.sky->fog) {
+    program.Set("uFogColor", Vec4(Rgb(pass.sky->skyHorizonColor), 1));
+    program.Set("uFogRange", Vec2(pass.sky->fogStart, pass.sky->fogEnd));
+  } else {
+    program.Set("uFogColor", Vec4(0));
+    program.Set("uFogRange", Vec2(0, 1));
+  }
+}
+
+void BindTexture(const Material& m) {
+  glActiveTexture(GL_TEXTURE0);
+  const Texture& t = m.mainTexture ? *m.mainTexture : *TextureLibrary::Get("White");
+  glBindTexture(GL_TEXTURE_2D, t.GlName());
+}
+
+bool OnVisibleLayer(const Component& c, int mask) {
+  const int layer = c.Object().Layer();
+  return layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u);
+}
+
+void DrawMesh(State& s, Pass& pass, const std::shared_ptr<Mesh>& mesh, const Mat4& model,
+              const Material& material, const Color& tint) {
+  if (!mesh || mesh->Empty()) return;
+  const GpuMesh& gpu = s.meshes.Get(mesh);
+  ShaderProgram& program = ShaderLibrary::Get(material.shader);
+  Prepare(program, pass);
+  program.Set("uModel", model);
+  program.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(model))));
+  program.Set("uColor", material.color.ToVec4() * tint.ToVec4());
+  program.Set("uUvTransform", Vec4(material.textureScale, material.textureOffset));
+  BindTexture(material);
+  // The view turns z over, so faces wound counter-clockwise in the world appear clockwise; a
+  // mirroring placement turns them back.
+  glFrontFace(glm::determinant(Mat4(model)) < 0 ? GL_CCW : GL_CW);
+  glBindVertexArray(gpu.vao);
+  glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+  s.stats.drawCalls++;
+  s.stats.triangles += gpu.indexCount / 3;
+}
+
+void DrawEffect(State& s, Pass& pass, const EffectGeometry& geometry, const Material& material) {
+  if (geometry.indices.empty()) return;
+  ShaderProgram& program = ShaderLibrary::Get(material.shader);
+  Prepare(program, pass);
+  program.Set("uModel", Mat4(1));
+  program.Set("uNormalMatrix", glm::mat3(1));
+  program.Set("uColor", material.color.ToVec4());
+  program.Set("uUvTransform", Vec4(material.textureScale, material.textureOffset));
+  BindTexture(material);
+  const int count = s.stream.Upload(geometry);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
+  s.stats.drawCalls++;
+  s.stats.triangles += count / 3;
+}
+
+void DrawSky(State& s, Pass& pass, const Mat4& proj) {
+  static const SkyAndGround defaults;
+  const SkyAndGround& sky = pass.sky ? *pass.sky : defaults;
+  ShaderProgram& program = ShaderLibrary::Get("Sky");
+  program.Use();
+  program.Set("uInvViewProj", glm::inverse(proj * pass.view));
+  program.Set("uCameraPos", pass.cameraPos);
+  program.Set("uTopColor", Rgb(sky.skyTopColor));
+  program.Set("uHorizonColor", Rgb(sky.skyHorizonColor));
+  program.Set("uGroundColor", Rgb(sky.skyBelowHorizonColor));
+  program.Set("uSunDir", -pass.light.direction);
+  program.Set("uSunColor", sky.sunGlow ? pass.light.color : Vec3(0));
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(s.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  s.stats.drawCalls++;
+  s.stats.triangles += 1;
+}
+
+void DrawGround(State& s, Pass& pass) {
+  const SkyAndGround& sky = *pass.sky;
+  const float size = std::max(sky.groundSize, 1.0f);
+  const float tile = std::max(sky.groundTileSize, 1e-3f);
+  // The plane follows the camera; its texture stays put in the world (coordinate = world / tile).
+  const float cx = pass.cameraPos.x, cz = pass.cameraPos.z;
+  const Mat4 model = glm::scale(glm::translate(Mat4(1), Vec3(cx, sky.groundHeight, cz)), Vec3(size, 1, size));
+  Material m;
+  try {
+    m.mainTexture = TextureLibrary::Get(sky.groundTexture);
+  } catch (const RenderError&) {
+    m.mainTexture = nullptr;  // a missing texture leaves the ground plain
+  }
+  m.color = sky.groundColor;
+  m.textureScale = Vec2(size / tile);
+  m.textureOffset = Vec2((cx - size * 0.5f) / tile, (cz - size * 0.5f) / tile);
+  DrawMesh(s, pass, s.ground, model, m, Color());
+}
+
+struct Queued {
+  const MeshRenderer* renderer;
+  const Material* material;
+  Mat4 model;
+  float distance;
+};
+
+void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
+  State& s = S();
+  target.Bind();
+  s.stats.cameras++;
+
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  Pass pass;
+  const Transform& t = camera.GetTransform();
+  pass.view = camera.ViewMatrix();
+  const Mat4 proj =
+      camera.ProjectionMatrix(static_cast<float>(target.Width()) / static_cast<float>(target.Height()));
+  pass.viewProj = proj * pass.view;
+  pass.cameraPos = t.Position();
+  pass.cameraRight = t.Right();
+  pass.cameraUp = t.Up();
+  pass.cameraForward = t.Forward();
+  pass.cullingMask = camera.cullingMask;
+  pass.light = LightingSetup::From(scene);
+  pass.sky = SkyAndGround::Main(scene);
+
+  switch (camera.clearFlags) {
+    case CameraClear::Sky:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawSky(s, pass, proj);
+      break;
+    case CameraClear::SolidColor: {
+      const Color& c = camera.backgroundColor;
+      glClearColor(c.r, c.g, c.b, c.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    }
+    case CameraClear::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+  }
+
+  if (pass.sky && pass.sky->showGround) DrawGround(s, pass);
+
+  // Solid meshes first, in scene order; blended ones after, furthest first.
+  std::vector<Queued> blended;
+  for (const MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
+    if (!r->Enabled() || !r->mesh || !OnVisibleLayer(*r, pass.cullingMask)) continue;
+    const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
+    const Mat4& model = r->GetTransform().LocalToWorldMatrix();
+    if (m.transparent || m.color.a * r->tint.a < 1) {
+      const Vec3 p(model[3]);
+      blended.push_back({r, &m, model, glm::dot(p - pass.cameraPos, pass.cameraForward)});
+      continue;
+    }
+    DrawMesh(s, pass, r->mesh.mesh, model, m, r->tint);
+  }
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  std::stable_sort(blended.begin(), blended.end(),
+                   [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
+  for (const Queued& q : blended)
+    DrawMesh(s, pass, q.renderer->mesh.mesh, q.model, *q.material, q.renderer->tint);
+
+  // Lines, trails and particles: two-sided, blended, not hiding what lies behind them.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  EffectGeometry geometry;
+  for (const LineRenderer* l : scene.FindComponents<LineRenderer>()) {
+    if (!l->Enabled() || !OnVisibleLayer(*l, pass.cullingMask)) continue;
+    geometry.Clear();
+    l->BuildGeometry(pass.cameraPos, geometry);
+    DrawEffect(s, pass, geometry, l->material ? *l->material : *DefaultEffectMaterial());
+  }
+  for (const TrailRenderer* tr : scene.FindComponents<TrailRenderer>()) {
+    if (!tr->Enabled() || !OnVisibleLayer(*tr, pass.cullingMask)) continue;
+    geometry.Clear();
+    tr->BuildGeometry(Time::GameTime(), pass.cameraPos, geometry);
+    DrawEffect(s, pass, geometry, tr->material ? *tr->material : *DefaultEffectMaterial());
+  }
+  for (const ParticleSystem* p : scene.FindComponents<ParticleSystem>()) {
+    if (!p->Enabled() || p->ParticleCount() == 0 || !OnVisibleLayer(*p, pass.cullingMask)) continue;
+    geometry.Clear();
+    p->BuildGeometry(pass.cameraRight, pass.cameraUp, geometry);
+    DrawEffect(s, pass, geometry, p->material ? *p->material : *DefaultParticleMaterial());
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  gl::CheckError("Renderer: drawing a camera");
+}
+
+RenderTarget& Frame(State& s) {
+  if (!s.frame) {
+    s.frame = std::make_unique<RenderTarget>(Screen::Width(), Screen::Height());
+  } else {
+    s.frame->Resize(Screen::Width(), Screen::Height());
+  }
+  return *s.frame;
+}
+
+}  // namespace
+
+void Renderer::Render(Scene& scene) {
+  State& s = S();
+  s.stats = {};
+  RenderTarget& frame = Frame(s);
+  frame.Bind();
+  glClearColor(0.1f, 0.1f, 0.12f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  std::vector<Camera*> cameras;
+  for (Camera* c : scene.FindComponents<Camera>())
+    if (c->IsActiveAndEnabled()) cameras.push_back(c);
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (Camera* c : cameras) DrawCamera(scene, *c, c->targetTexture ? *c->targetTexture : frame);
+
+  frame.Bind();
+  Overlay().Invoke(frame.Width(), frame.Height());
+  s.meshes.Sweep();
+  s.frameDrawn = true;
+}
+
+void Renderer::RenderCamera(Scene& scene, Camera& camera, RenderTarget* target) {
+  State& s = S();
+  s.stats = {};
+  RenderTarget* into = target ? target : camera.targetTexture ? camera.targetTexture.get() : &Frame(s);
+  DrawCamera(scene, camera, *into);
+}
+
+Texture Renderer::Capture(Scene& scene, Camera& camera, int width, int height) {
+  RenderTarget target(width, height);
+  RenderCamera(scene, camera, &target);
+  return target.ReadPixels();
+}
+
+Event<int, int>& Renderer::Overlay() {
+  static Event<int, int> overlay;
+  return overlay;
+}
+
+Texture Renderer::ReadFrame() {
+  State& s = S();
+  if (!s.frameDrawn || !s.frame) throw RenderError("Renderer: no frame has been drawn yet");
+  Texture t = s.frame->ReadPixels();
+  t.SetName("Frame");
+  return t;
+}
+
+void Renderer::SaveScreenshot(const std::string& path) {
+  ReadFrame().SavePng(path);
+}
+
+void Renderer::Present() {
+  State& s = S();
+  Window* window = Window::Current();
+  if (!window || !s.frame) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame->FramebufferName());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, s.frame->Width(), s.frame->Height(), 0, 0, window->DrawableWidth(),
+                    window->DrawableHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  window->Present();
+}
+
+void Renderer::InvalidateMesh(const Mesh& mesh) {
+  RawState().meshes.Invalidate(&mesh);
+}
+
+const RenderStats& Renderer::LastStats() {
+  return RawState().stats;
+}
+
+}  // namespace sw
