@@ -29,24 +29,33 @@ std::string Quoted(std::string_view text) {
   throw PlayerDataFileError("Player data file " + Quoted(fileName) + ": " + problem);
 }
 
-void CheckName(const std::string& member, std::string_view value, std::string_view fileName) {
+// The checks run on every read of the file, so a member's path ("Progress.Worlds[0].Levels[2].Name")
+// is spelled out only for a message: `where(member)` gives it.
+template <class Where>
+void CheckName(const Where& where, std::string_view member, std::string_view value,
+               std::string_view fileName) {
   if (!value.empty() && !IsSafeFileName(value))
-    Fail(fileName, member + " " + Quoted(value) +
+    Fail(fileName, where(member) + " " + Quoted(value) +
                        " is not a plain file name; it must not contain '/', '\\', ':' or be '..'");
 }
 
-void CheckCount(const std::string& member, std::int32_t value, std::string_view fileName) {
-  if (value < 0) Fail(fileName, member + " is " + std::to_string(value) + "; it must be 0 or more");
+template <class Where>
+void CheckCount(const Where& where, std::string_view member, std::int32_t value, std::string_view fileName) {
+  if (value < 0) Fail(fileName, where(member) + " is " + std::to_string(value) + "; it must be 0 or more");
 }
 
-void CheckLevel(const LevelData& level, const std::string& at, std::string_view fileName) {
-  if (level.Name.empty()) Fail(fileName, at + ".Name is empty; every level is named by its scene");
-  CheckName(at + ".Name", level.Name, fileName);
-  CheckName(at + ".AssetBundleName", level.AssetBundleName, fileName);
-  CheckName(at + ".Unlock.PartName", level.Unlock.PartName, fileName);
-  CheckCount(at + ".RequiredPickups", level.RequiredPickups, fileName);
-  CheckCount(at + ".TotalPickups", level.TotalPickups, fileName);
-  CheckCount(at + ".PickupsCompleted", level.PickupsCompleted, fileName);
+void CheckLevel(const LevelData& level, std::size_t w, std::size_t l, std::string_view fileName) {
+  const auto where = [w, l](std::string_view member) {
+    return "Progress.Worlds[" + std::to_string(w) + "].Levels[" + std::to_string(l) + "]." +
+           std::string(member);
+  };
+  if (level.Name.empty()) Fail(fileName, where("Name") + " is empty; every level is named by its scene");
+  CheckName(where, "Name", level.Name, fileName);
+  CheckName(where, "AssetBundleName", level.AssetBundleName, fileName);
+  CheckName(where, "Unlock.PartName", level.Unlock.PartName, fileName);
+  CheckCount(where, "RequiredPickups", level.RequiredPickups, fileName);
+  CheckCount(where, "TotalPickups", level.TotalPickups, fileName);
+  CheckCount(where, "PickupsCompleted", level.PickupsCompleted, fileName);
 }
 
 }  // namespace
@@ -72,14 +81,15 @@ void ValidatePlayerData(const PlayerData& data, std::string_view fileName) {
   const auto& keys = GlobalNames::GamePreferenceKeys;
   const auto& worlds = data.Progress.Worlds;
   for (std::size_t w = 0; w < worlds.size(); ++w) {
-    const std::string at = "Progress.Worlds[" + std::to_string(w) + "]";
+    const auto where = [w](std::string_view member) {
+      return "Progress.Worlds[" + std::to_string(w) + "]." + std::string(member);
+    };
     const WorldData& world = worlds[w];
     if (std::find(keys.begin(), keys.end(), world.ProductID) != keys.end())
-      Fail(fileName, at + ".ProductID " + Quoted(world.ProductID) +
+      Fail(fileName, where("ProductID") + " " + Quoted(world.ProductID) +
                          " is one of the game's own preference keys; give the world a product ID of its own");
-    CheckCount(at + ".UnlockCost", world.UnlockCost, fileName);
-    for (std::size_t l = 0; l < world.Levels.size(); ++l)
-      CheckLevel(world.Levels[l], at + ".Levels[" + std::to_string(l) + "]", fileName);
+    CheckCount(where, "UnlockCost", world.UnlockCost, fileName);
+    for (std::size_t l = 0; l < world.Levels.size(); ++l) CheckLevel(world.Levels[l], w, l, fileName);
   }
 }
 

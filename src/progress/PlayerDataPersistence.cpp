@@ -1,0 +1,323 @@
+#include "progress/PlayerDataPersistence.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "plane/EventAggregator.h"
+#include "plane/GlobalNames.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Storage.h"
+#include "progress/PartUnlock.h"
+#include "progress/ProgressRules.h"
+#include "progress/QuickRecordJson.h"
+
+namespace sw {
+
+SW_REGISTER_COMPONENT(PlayerDataPersistence)
+
+namespace {
+
+constexpr std::string_view kFileName = GlobalNames::PlayerDataFileName;
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+std::string NumberText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  return std::string(buffer, result.ptr);
+}
+
+// Throws std::out_of_range when `balance` + `amount` is not a balance a player data file may hold.
+float MoneyAfter(float balance, float amount) {
+  const float result = balance + amount;
+  if (!std::isfinite(amount) || !std::isfinite(result) || std::fabs(result) > kMaxPlayerMoney)
+    throw std::out_of_range("Adding " + NumberText(amount) + "$ to the balance of " + NumberText(balance) +
+                            "$ would leave it outside -" + NumberText(kMaxPlayerMoney) + " to " +
+                            NumberText(kMaxPlayerMoney) + "$; the money was not changed");
+  return result;
+}
+
+// Sets an integer preference and saves the store; when the save fails, the key is put back as
+// it was (so Get and the file agree) and the error propagates.
+void SetIntAndSave(std::string_view key, int value) {
+  PreferenceStore& store = PreferenceStore::Instance();
+  const bool had = store.HasKey(key);
+  const int old = store.GetInt(key, 0);
+  store.SetInt(key, value);
+  try {
+    store.Save();
+  } catch (...) {
+    if (had)
+      store.SetInt(key, old);
+    else
+      store.DeleteKey(key);
+    throw;
+  }
+}
+
+void AddNames(const std::vector<WorldData>& worlds, std::unordered_set<std::string>& worldNames,
+              std::unordered_set<std::string>& levelNames, bool refuseRepeats) {
+  for (const auto& world : worlds) {
+    if (!worldNames.insert(world.Name).second && refuseRepeats)
+      throw ProgressError("A world named " + Quoted(world.Name) +
+                          " is already in the progress; world names must be unique");
+    for (const auto& level : world.Levels)
+      if (!levelNames.insert(level.Name).second && refuseRepeats)
+        throw ProgressError("A level named " + Quoted(level.Name) +
+                            " is already in the progress; level names must be unique over all worlds");
+  }
+}
+
+}  // namespace
+
+// ---- the file ----
+
+std::string PlayerDataPersistence::PlayerDataPath() {
+  return GlobalNames::PlayerDataPath(PersistentDirectory::Path());
+}
+
+// The file as the game writes it is read without a JSON tree; anything else goes through the
+// full reader, which also gives the error messages.
+PlayerData PlayerDataPersistence::ReadUnlocked() {
+  const std::string text = fs::ReadText(PlayerDataPath());
+  if (std::optional<PlayerData> quick = quick_json::TryRead<PlayerData>(text)) {
+    ValidatePlayerData(*quick, kFileName);
+    return std::move(*quick);
+  }
+  return ReadPlayerDataFile(text, kFileName);
+}
+
+void PlayerDataPersistence::WriteUnlocked(const PlayerData& playerData) {
+  ValidatePlayerData(playerData, kFileName);
+  std::optional<std::string> text = quick_json::TryWrite(playerData);
+  fs::WriteTextAtomic(PlayerDataPath(), text ? *text : WriteRecord(playerData));
+}
+
+template <class Change>
+void PlayerDataPersistence::Modify(Change&& change) {
+  std::lock_guard lock(fileLock_);
+  PlayerData data = ReadUnlocked();
+  change(data);
+  WriteUnlocked(data);
+}
+
+PlayerData PlayerDataPersistence::LoadPlayerData() {
+  std::lock_guard lock(fileLock_);
+  return ReadUnlocked();
+}
+
+void PlayerDataPersistence::SavePlayerData(const PlayerData& playerData) {
+  std::lock_guard lock(fileLock_);
+  WriteUnlocked(playerData);
+}
+
+// ---- money ----
+
+float PlayerDataPersistence::GetPlayerMoney() {
+  return LoadPlayerData().Money;
+}
+
+void PlayerDataPersistence::SetPlayerMoney(float amount) {
+  Modify([&](PlayerData& data) { data.Money = MoneyAfter(amount, 0); });
+}
+
+void PlayerDataPersistence::AdjustPlayerMoney(float amount) {
+  Modify([&](PlayerData& data) { data.Money = MoneyAfter(data.Money, amount); });
+  EventAggregator::Instance().PlayerMoneyModifiedEvent.Invoke(amount);
+}
+
+void PlayerDataPersistence::AdjustPlayerMoneyAfter(float amount, const std::function<void()>& fileStep) {
+  MoneyAfter(GetPlayerMoney(), amount);  // the file is readable and the change allowed
+  fileStep();
+  AdjustPlayerMoney(amount);
+}
+
+bool PlayerDataPersistence::CanAffordMoney(float amount) {
+  return GetPlayerMoney() >= amount;
+}
+
+// ---- crystals ----
+
+int PlayerDataPersistence::GetCrystalsCurrency() {
+  return PreferenceStore::Instance().GetInt(GlobalNames::CrystalCurrency, 0);
+}
+
+void PlayerDataPersistence::AdjustCrystalsCurrency(int amount) {
+  const std::int64_t balance = GetCrystalsCurrency();
+  const std::int64_t result = balance + amount;
+  if (result < std::numeric_limits<std::int32_t>::min() || result > std::numeric_limits<std::int32_t>::max())
+    throw std::out_of_range("Adding " + std::to_string(amount) + " crystals to " + std::to_string(balance) +
+                            " would overflow the crystal balance; it was not changed");
+  SetIntAndSave(GlobalNames::CrystalCurrency, static_cast<int>(result));
+  EventAggregator::Instance().PlayerMoneyModifiedEvent.Invoke(static_cast<float>(amount));
+}
+
+bool PlayerDataPersistence::CanAffordCrystals(int amount) {
+  return GetCrystalsCurrency() >= amount;
+}
+
+// ---- products ----
+
+void PlayerDataPersistence::UnlockProduct(std::string_view id) {
+  const auto& keys = GlobalNames::GamePreferenceKeys;
+  if (id.empty())
+    throw std::invalid_argument("UnlockProduct: the product ID is empty; nothing can be marked bought");
+  if (std::find(keys.begin(), keys.end(), id) != keys.end())
+    throw std::invalid_argument("UnlockProduct: " + Quoted(id) +
+                                " is one of the game's own preference keys, not a product ID");
+  SetIntAndSave(id, 1);
+  EventAggregator::Instance().ProductUnlockedEvent.Invoke();
+}
+
+bool PlayerDataPersistence::IsProductUnlocked(std::string_view id) {
+  return !id.empty() && PreferenceStore::Instance().HasKey(id) &&
+         PreferenceStore::Instance().GetInt(id, 0) == 1;
+}
+
+PreferenceIntLookup PlayerDataPersistence::StoredPreferences() {
+  return [](std::string_view key) -> std::optional<std::int32_t> {
+    const PreferenceStore& store = PreferenceStore::Instance();
+    if (!store.HasKey(key)) return std::nullopt;
+    return store.GetInt(key, 0);
+  };
+}
+
+// ---- progress ----
+
+Progress PlayerDataPersistence::GetProgress() {
+  return LoadPlayerData().Progress;
+}
+
+void PlayerDataPersistence::SetProgress(const Progress& newProgress) {
+  Modify([&](PlayerData& data) { data.Progress = newProgress; });
+}
+
+Progress PlayerDataPersistence::PatchProgress(const Progress& oldProgress, const Progress& newTemplate) {
+  PlayerData check;
+  check.Progress = newTemplate;
+  ValidatePlayerData(check, "newer world catalogue");
+  Progress merged = ProgressRules::MergeProgress(oldProgress, newTemplate);
+  UnlockRewardsForCompletedLevels(ProgressRules::AllLevels(merged));
+  return merged;
+}
+
+void PlayerDataPersistence::PatchProgress(const Progress& newTemplate) {
+  Modify([&](PlayerData& data) { data.Progress = PatchProgress(data.Progress, newTemplate); });
+}
+
+void PlayerDataPersistence::AddWorlds(const std::vector<WorldData>& newWorlds) {
+  Modify([&](PlayerData& data) {
+    std::unordered_set<std::string> worldNames;
+    std::unordered_set<std::string> levelNames;
+    AddNames(data.Progress.Worlds, worldNames, levelNames, false);
+    AddNames(newWorlds, worldNames, levelNames, true);
+    data.Progress.Worlds.insert(data.Progress.Worlds.end(), newWorlds.begin(), newWorlds.end());
+  });
+}
+
+void PlayerDataPersistence::SetLevelToComplete(std::string_view levelName) {
+  Modify([&](PlayerData& data) { ProgressRules::CompleteLevel(data.Progress, levelName); });
+}
+
+void PlayerDataPersistence::SetCompletedRequiredPickups(std::string_view levelName,
+                                                        int numberOfCompletedPickups) {
+  if (numberOfCompletedPickups < 0)
+    throw std::invalid_argument("SetCompletedRequiredPickups: " + std::to_string(numberOfCompletedPickups) +
+                                " pickups for level " + Quoted(levelName) + "; a run collects 0 or more");
+  int crystals = 0;
+  Modify([&](PlayerData& data) {
+    LevelData& level = ProgressRules::GetLevel(data.Progress, levelName);
+    if (level.PickupsCompleted < numberOfCompletedPickups) crystals = numberOfCompletedPickups;
+    level.PickupsCompleted = std::max(level.PickupsCompleted, numberOfCompletedPickups);
+  });
+  AdjustCrystalsCurrency(crystals);
+}
+
+bool PlayerDataPersistence::HasCompletedLevel(const Progress& progress, std::string_view levelName) {
+  return ProgressRules::GetLevel(progress, levelName).Completed;
+}
+int PlayerDataPersistence::GetRequiredPickups(const Progress& progress, std::string_view levelName) {
+  return ProgressRules::GetLevel(progress, levelName).RequiredPickups;
+}
+Unlockable PlayerDataPersistence::GetLevelUnlock(const Progress& progress, std::string_view levelName) {
+  return ProgressRules::GetLevel(progress, levelName).Unlock;
+}
+LevelData PlayerDataPersistence::GetLevelData(const Progress& progress, std::string_view levelName) {
+  return ProgressRules::GetLevel(progress, levelName);
+}
+LevelData PlayerDataPersistence::GetLevelData(const PlayerData& playerData, std::string_view levelName) {
+  return GetLevelData(playerData.Progress, levelName);
+}
+
+bool PlayerDataPersistence::HasCompletedLevel(std::string_view levelName) {
+  return HasCompletedLevel(GetProgress(), levelName);
+}
+int PlayerDataPersistence::GetRequiredPickups(std::string_view levelName) {
+  return GetRequiredPickups(GetProgress(), levelName);
+}
+Unlockable PlayerDataPersistence::GetLevelUnlock(std::string_view levelName) {
+  return GetLevelUnlock(GetProgress(), levelName);
+}
+LevelData PlayerDataPersistence::GetLevelData(std::string_view levelName) {
+  return GetLevelData(GetProgress(), levelName);
+}
+
+std::optional<std::string> PlayerDataPersistence::GetWorldName(std::string_view levelName) {
+  return ProgressRules::GetWorldName(GetProgress(), levelName);
+}
+
+std::string PlayerDataPersistence::GetNextLevelInWorld(std::string_view currentLevelName) {
+  return ProgressRules::GetNextLevelInWorld(GetProgress(), currentLevelName);
+}
+
+// ---- access rules ----
+
+bool PlayerDataPersistence::IsWorldBought(const WorldData& world) {
+  return ProgressRules::IsWorldBought(world, StoredPreferences());
+}
+
+bool PlayerDataPersistence::IsWorldUnlocked(std::string_view worldName) {
+  const Progress progress = GetProgress();
+  const WorldData* world = ProgressRules::FindWorld(progress, worldName);
+  if (world == nullptr) throw ProgressError("No world is named " + Quoted(worldName));
+  return ProgressRules::IsWorldUnlocked(*world, progress);
+}
+
+bool PlayerDataPersistence::CanPlayLevel(std::string_view levelName) {
+  return ProgressRules::CanPlayLevel(GetProgress(), levelName, StoredPreferences());
+}
+
+// ---- rewards ----
+
+int PlayerDataPersistence::UnlockRewardsForCompletedLevels() {
+  return UnlockRewardsForCompletedLevels(ProgressRules::AllLevels(GetProgress()));
+}
+
+int PlayerDataPersistence::UnlockRewardsForCompletedLevels(std::span<const LevelData> levels) {
+  int skipped = 0;
+  for (const LevelData& level : levels) {
+    const Unlockable& unlock = level.Unlock;
+    if (!level.Completed || unlock.UnlockType.empty() || unlock.PartName.empty()) continue;
+    try {
+      const UnlockType type = unlock.UnlockTypeEnum();
+      if (type == UnlockType::RewardedPlane) continue;  // given once, when the level was won
+      PartUnlock::UnlockPart(type, unlock.PartName);
+    } catch (const std::exception& e) {
+      ++skipped;
+      Log::Warning("Level " + Quoted(level.Name) + ": its reward " + Quoted(unlock.PartName) + " (" +
+                   unlock.UnlockType + ") was skipped: " + e.what());
+    }
+  }
+  return skipped;
+}
+
+}  // namespace sw
