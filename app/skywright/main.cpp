@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/ui/UiRuntime.h"
 
 namespace {
 constexpr const char* kStartupScene = "Startup";
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
       }
     }
 
+    // ---- UI and input (platform/ui): touches, the input script, widgets drawn in the overlay ----
+    UiRuntime ui(options.inputScript);
+    // ----
+
     bool drawn = false;
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
@@ -73,10 +78,12 @@ int main(int argc, char** argv) {
       const float dt = std::chrono::duration<float>(now - last).count();
       last = now;
       EventPump::Pump();
+      ui.BeforeFrame();  // UI and input
       engine.Frame(dt);
       const bool lastFrame = engine.QuitRequested() || frame + 1 == options.frames;
       if (window) {
         Renderer::Render(engine.ActiveScene());
+        ui.AfterRender();  // UI and input: the input script's screenshots
         drawn = true;
         if (lastFrame && !options.screenshot.empty()) Renderer::SaveScreenshot(options.screenshot);
         Renderer::Present();
@@ -89,6 +96,10 @@ int main(int argc, char** argv) {
       Renderer::SaveScreenshot(options.screenshot);
     }
     engine.ResetScene();
+    // UI and input: an input script whose expectations failed fails the run.
+    for (const std::string& failure : ui.ScriptFailures())
+      std::fprintf(stderr, "skywright: %s\n", failure.c_str());
+    if (!ui.ScriptFailures().empty()) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skywright: %s\n", e.what());
     return 1;

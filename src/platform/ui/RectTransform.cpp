@@ -1,0 +1,117 @@
+#include "platform/ui/RectTransform.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+
+namespace sw {
+
+SW_REGISTER_COMPONENT(RectTransform)
+
+void RectTransform::Reflect(FieldVisitor& v) {
+  v("anchorMin", anchorMin);
+  v("anchorMax", anchorMax);
+  v("pivot", pivot);
+  v("anchoredPosition", anchoredPosition);
+  v("sizeDelta", sizeDelta);
+}
+
+RectTransform* RectTransform::ParentRect() const {
+  for (SceneObject* o = Object().Parent(); o; o = o->Parent())
+    if (auto* r = o->GetComponent<RectTransform>()) return r;
+  return nullptr;
+}
+
+Canvas* RectTransform::RootCanvas() const {
+  Canvas* found = nullptr;
+  for (const SceneObject* o = &Object(); o; o = o->Parent())
+    if (auto* c = o->GetComponent<Canvas>()) found = c;
+  return found;
+}
+
+float RectTransform::ScaleFactor() const {
+  const Canvas* c = RootCanvas();
+  return c ? c->ScaleFactor() : 1.0f;
+}
+
+RectTransform::Placement RectTransform::ComputePlacement() const {
+  Placement out;
+  const RectTransform* parent = ParentRect();
+  const Canvas* canvas = Object().GetComponent<Canvas>();
+  if (canvas && canvas == RootCanvas()) {
+    // A root canvas covers the screen.
+    const float s = canvas->ScaleFactor();
+    out.layout = {0, 0, static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
+    out.canvas = out.layout;
+    return out;
+  }
+  Placement p;
+  if (parent) {
+    p = parent->ComputePlacement();
+  } else {
+    const float s = ScaleFactor();
+    p.layout = {0, 0, static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
+  }
+  const Vec2 pmin = p.layout.Min(), psize = p.layout.Size();
+  const Vec2 a0 = pmin + anchorMin * psize;
+  const Vec2 a1 = pmin + anchorMax * psize;
+  const Vec2 size = (a1 - a0) + sizeDelta;
+  const Vec2 pivotPoint = a0 + (a1 - a0) * pivot + anchoredPosition;
+  const Vec2 min = pivotPoint - size * pivot;
+  out.layout = {min.x, min.y, size.x, size.y};
+  // Own scale about the pivot, then the parent's map: q -> (q·s + P(1 − s))·a + b.
+  const Vec2 s(GetTransform().LocalScale().x, GetTransform().LocalScale().y);
+  out.mapScale = s * p.mapScale;
+  out.mapOffset = pivotPoint * (Vec2(1) - s) * p.mapScale + p.mapOffset;
+  const Vec2 cmin = min * out.mapScale + out.mapOffset;
+  const Vec2 cmax = (min + size) * out.mapScale + out.mapOffset;
+  out.canvas = Rect::FromMinMax(glm::min(cmin, cmax), glm::max(cmin, cmax));
+  return out;
+}
+
+Rect RectTransform::CanvasRect() const {
+  return ComputePlacement().canvas;
+}
+
+Rect RectTransform::ScreenRect() const {
+  const Rect c = CanvasRect();
+  const float s = ScaleFactor();
+  return {c.x * s, c.y * s, c.width * s, c.height * s};
+}
+
+Vec2 RectTransform::Size() const {
+  return ComputePlacement().layout.Size();
+}
+
+Vec2 RectTransform::ScreenToLocal(Vec2 screenPoint) const {
+  const Rect r = ScreenRect();
+  return (screenPoint - r.Min()) / ScaleFactor();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+  const RectTransform* parent = ParentRect();
+  float parentSize;
+  if (parent) {
+    parentSize = parent->Size()[axis];
+  } else {
+    parentSize = (axis == 0 ? static_cast<float>(Screen::Width()) : static_cast<float>(Screen::Height())) /
+                 ScaleFactor();
+  }
+  sizeDelta[axis] = size - (anchorMax[axis] - anchorMin[axis]) * parentSize;
+}
+
+void RectTransform::PlaceInParent(Vec2 topLeft, Vec2 size) {
+  anchorMin = anchorMax = Vec2(0);
+  sizeDelta = size;
+  anchoredPosition = topLeft + pivot * size;
+}
+
+void RectTransform::StretchToParent() {
+  anchorMin = Vec2(0);
+  anchorMax = Vec2(1);
+  sizeDelta = Vec2(0);
+  anchoredPosition = Vec2(0);
+}
+
+}  // namespace sw

@@ -1,0 +1,100 @@
+#include "platform/ui/UiRuntime.h"
+
+#include <imgui.h>
+
+#include "backends/imgui_impl_opengl3.h"
+#include "backends/imgui_impl_sdl.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/NativeWindow.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiFont.h"
+#include "platform/ui/UiPainter.h"
+#include "platform/ui/UiSystem.h"
+
+namespace sw {
+
+UiRuntime::UiRuntime(const std::string& inputScriptPath) {
+  if (!inputScriptPath.empty()) {
+    script_ = std::make_unique<InputScript>(InputScript::Load(inputScriptPath));
+    script_->SetTargetResolver([](std::string_view path) { return UiSystem::ScreenCentreOf(path); });
+    script_->SetScreenshotHook([this](const std::string& file) {
+      if (Window::Current())
+        pendingShots_.push_back(file);
+      else
+        Log::Warning("input script: no picture is drawn in this run (headless without --screenshot); " +
+                     file + " is not written");
+    });
+  }
+  UiFont::Ensure();
+  ImGuiIO& io = ImGui::GetIO();
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the game's cursor is the system's
+  if (Window* w = Window::Current()) {
+    backends_ =
+        ImGui_ImplSDL2_InitForOpenGL(w->Native(), w->GlContext()) && ImGui_ImplOpenGL3_Init(w->GlslVersion());
+    if (!backends_)
+      Log::Error("UI: Dear ImGui's SDL2 or OpenGL3 backend did not start; widgets will not be drawn");
+  }
+  const bool backends = backends_;
+  events_ = EventPump::Events().Subscribe([backends](const SDL_Event& e) {
+    Input::Get().HandleSdlEvent(e);
+    if (backends) ImGui_ImplSDL2_ProcessEvent(&e);
+  });
+  overlay_ = Renderer::Overlay().Subscribe([this](int width, int height) { DrawOverlay(width, height); });
+}
+
+UiRuntime::~UiRuntime() {
+  events_.Reset();
+  overlay_.Reset();
+  if (backends_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+  }
+}
+
+void UiRuntime::BeforeFrame() {
+  Input& input = Input::Get();
+  input.SetScreenSize(Screen::Width(), Screen::Height());
+  if (script_) script_->Step(input);
+  input.NewFrame(Time::UnscaledTime());
+}
+
+void UiRuntime::AfterRender() {
+  for (const std::string& file : pendingShots_) {
+    try {
+      Renderer::SaveScreenshot(file);
+      Log::Info("input script: screenshot " + file);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("input script: ") + e.what());
+    }
+  }
+  pendingShots_.clear();
+}
+
+std::vector<std::string> UiRuntime::ScriptFailures() const {
+  return script_ ? script_->Failures() : std::vector<std::string>{};
+}
+
+void UiRuntime::DrawOverlay(int width, int height) {
+  if (!backends_) return;
+  UiSystem* ui = Engine::Get().ActiveScene().FindSystem<UiSystem>();
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  // Widgets work in drawable pixels, whatever the window's point size.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  const float dt = Time::UnscaledDeltaTime();
+  io.DeltaTime = dt > 0 ? dt : 1.0f / 60;
+  ImGui::NewFrame();
+  if (ui) {
+    UiPainter painter(*ImGui::GetBackgroundDrawList());
+    ui->Draw(painter);
+  }
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace sw

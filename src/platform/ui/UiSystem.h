@@ -1,0 +1,110 @@
+#pragma once
+// The scene's user interface: which widget lies under a screen point, which widget a touch
+// belongs to, layout groups, and the drawing order. Made by the first Canvas that wakes in a scene
+// (or by Of()). Works without a window: hit tests use the widgets' own rectangles.
+//
+// Draw order: root canvases by sortingOrder (then scene order); inside a canvas, parents before
+// children and children in sibling order, so later siblings are drawn on top. Touches go the
+// other way: the topmost graphic under a point that is a raycast target, inside every mask above
+// it and not under a canvas group that lets touches through, is hit first.
+//
+// Each frame (after the components' Update): layout, then every touch of this frame is routed.
+// A touch that begins on a widget belongs to the UI until it ends: the widget gets its press,
+// drags and click (see PointerEvents.h). A touch that begins elsewhere is left to the game, which
+// asks IsPointerOverUI to ignore touches on widgets.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Touch.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/UiTypes.h"
+
+namespace sw {
+
+class Graphic;
+class Canvas;
+class Input;
+class UiPainter;
+
+struct RaycastResult {
+  Graphic* graphic = nullptr;  // valid during the call that returned it
+  SceneObject* object = nullptr;
+  Rect screenRect;
+};
+
+class UiSystem : public SceneSystem {
+ public:
+  static constexpr float kDragThreshold = 10;  // px a touch moves before a scroll view takes it
+
+  explicit UiSystem(Scene& scene) : scene_(scene) {}
+
+  static UiSystem& Of(Scene& scene) { return scene.GetSystem<UiSystem>(); }
+  // The UI of the engine's active scene.
+  static UiSystem& Active();
+  // The screen centre of the widget at an object path in the active scene ("Canvas/Shop/Buy"),
+  // when it is active and has a RectTransform (scripted taps).
+  static std::optional<Vec2> ScreenCentreOf(std::string_view objectPath);
+
+  int Order() const override { return -100; }
+  void Update(Scene&) override;
+  void LateUpdate(Scene&) override;
+
+  // Every widget graphic under the point, topmost first.
+  std::vector<RaycastResult> RaycastAll(Vec2 screenPoint);
+  bool IsPointerOverUI(Vec2 screenPoint);
+  // True while the touch with that finger belongs to a widget (it began on one).
+  bool IsTouchCaptured(std::int64_t fingerId) const;
+
+  // Runs layout groups and content size fitters (each frame, and before every ray cast).
+  void Layout();
+  // Routes this frame's touches; Update calls it with Input::Get().
+  void RouteTouches(const Input& input);
+
+  // The last pressed selectable's object, or nullptr. Changing it tells the old and the new one.
+  SceneObject* Selected() const { return selected_.Get(); }
+  void SetSelected(SceneObject* object);
+
+  // Draws every canvas of the scene (the UI runtime calls it once per drawn frame).
+  void Draw(UiPainter& painter);
+
+  // One graphic as it is drawn this frame.
+  struct Element {
+    Graphic* graphic;
+    Rect rect;  // screen pixels
+    Rect clip;  // masks above it
+    float alpha;
+    float scale;  // pixels per canvas unit
+    bool blocksRaycasts;
+  };
+  // Every graphic in draw order.
+  std::vector<Element> CollectElements();
+  // Root canvases in draw order.
+  std::vector<Canvas*> RootCanvases() const;
+
+ private:
+  struct Capture {
+    std::int64_t finger = 0;
+    Handle<Component> press, click, drag;
+    bool dragging = false;
+    bool pressLive = true;  // OnPointerUp not sent yet
+    bool eligibleForClick = true;
+    Vec2 pressPosition{0};
+    Vec2 lastPosition{0};
+  };
+
+  void Walk(SceneObject& o, Rect clip, float alpha, bool blocks, float scale, std::vector<Element>& out);
+  void Began(const Touch& t);
+  void Continued(Capture& c, const Touch& t);
+  void Finished(Capture& c, const Touch& t, bool canceled);
+  Capture* Find(std::int64_t finger);
+
+  Scene& scene_;
+  std::vector<Capture> captures_;
+  Handle<SceneObject> selected_;
+};
+
+}  // namespace sw
