@@ -1,6 +1,10 @@
-// Layout groups placing children, and content size fitters sizing lists.
+// Layout groups placing children, content size fitters sizing lists and labels, text line
+// breaking, and filled images.
 #include "UiFixture.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFont.h"
 
 namespace sw {
 namespace {
@@ -127,6 +131,60 @@ TEST_F(LayoutTest, AContentSizeFitterGrowsAListWithItsItems) {
   Ui().Layout();
   EXPECT_EQ(panel->GetComponent<RectTransform>()->Size(), Vec2(300, 20 + 250 + 30));
 }
+
+TEST_F(UiFixture, TextNeedsRoomForItsLinesAndWrapsBetweenWords) {
+  SceneObject* canvas = MakeCanvas();
+  SceneObject* o = MakeRect("Label", canvas, {0, 0}, {1000, 10});
+  auto* t = o->AddComponent<Text>();
+  t->fontSize = 20;
+  t->text = "Buy plane";
+  const Vec2 one = t->PreferredSize();
+  EXPECT_GT(one.x, 40);
+  EXPECT_LT(one.x, 200);
+  EXPECT_EQ(one.y, 20);
+  t->text = "Buy plane\nSell plane";
+  EXPECT_EQ(t->PreferredSize().y, 40);
+  // Narrower than the words: one word a line, never split inside a word.
+  t->text = "Buy plane now";
+  o->GetComponent<RectTransform>()->sizeDelta.x = one.x * 0.8f;
+  EXPECT_EQ(t->PreferredSize().y, 60);
+  const auto lines = UiFont::LayoutLines(t->text, 20, one.x * 0.8f);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(t->text.substr(lines[1].begin, lines[1].end - lines[1].begin), "plane");
+  // A fitter sizes the label to its text.
+  t->wrap = false;
+  auto* fit = o->AddComponent<ContentSizeFitter>();
+  fit->horizontalFit = fit->verticalFit = FitMode::PreferredSize;
+  Ui().Layout();
+  EXPECT_EQ(o->GetComponent<RectTransform>()->Size(), t->PreferredSize(-1));
+  EXPECT_EQ(o->GetComponent<RectTransform>()->Size().y, 20);
+}
+
+struct FillCase {
+  FillMethod method;
+  int origin;
+  Rect drawn;
+};
+
+class ImageFillTest : public UiFixture, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(ImageFillTest, AFilledImageDrawsItsShareFromItsOrigin) {
+  SceneObject* canvas = MakeCanvas();
+  auto* image = MakeRect("Health", canvas, {100, 100}, {200, 40})->AddComponent<Image>();
+  image->type = ImageType::Filled;
+  image->fillMethod = GetParam().method;
+  image->fillOrigin = GetParam().origin;
+  image->fillAmount = 0.25f;
+  EXPECT_EQ(image->DrawnRect(image->GetRectTransform()->ScreenRect()), GetParam().drawn);
+  image->fillAmount = 7;  // clamped to full
+  EXPECT_EQ(image->DrawnRect({0, 0, 10, 10}), (Rect{0, 0, 10, 10}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, ImageFillTest,
+                         ::testing::Values(FillCase{FillMethod::Horizontal, 0, {100, 100, 50, 40}},
+                                           FillCase{FillMethod::Horizontal, 1, {250, 100, 50, 40}},
+                                           FillCase{FillMethod::Vertical, 0, {100, 100, 200, 10}},
+                                           FillCase{FillMethod::Vertical, 1, {100, 130, 200, 10}}));
 
 }  // namespace
 }  // namespace sw
