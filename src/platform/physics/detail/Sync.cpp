@@ -1,0 +1,368 @@
+// Bringing Bullet up to date with the scene, before every step and query: colliders, compounds
+// and mass properties (body poses: Poses.cpp).
+//
+// Each collider keeps the path from its object up to its body's object (or up to the root, for a
+// static collider) with the local placements it saw. A sync walks each path: a changed parent
+// means the collider was re-parented and looks for its body again; a changed placement moves its
+// shape. When bodies come or go every collider looks again. Bodies whose set of colliders changed
+// rebuild their compound; bodies whose colliders only moved update the children's poses.
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/WorldImpl.h"
+
+namespace sw::physics_detail {
+
+namespace {
+
+Mat4 LocalMatrix(const ChainLink& l) {
+  return glm::scale(glm::translate(Mat4(1), l.position) * glm::mat4_cast(l.rotation), l.scale);
+}
+
+// Tolerant comparison for values recomputed from moving world matrices.
+bool Near(float a, float b) {
+  return std::fabs(a - b) <= 1e-5f * std::max({1.0f, std::fabs(a), std::fabs(b)});
+}
+bool Near(const Vec3& a, const Vec3& b) {
+  return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z);
+}
+bool Near(const glm::mat3& a, const glm::mat3& b) {
+  return Near(a[0], b[0]) && Near(a[1], b[1]) && Near(a[2], b[2]);
+}
+
+Vec3 ShapeCenter(const ColliderRecord& c) {
+  if (c.kind == ColliderShape::Box) return static_cast<const BoxCollider&>(*c.collider).Center();
+  if (c.kind == ColliderShape::Sphere) return static_cast<const SphereCollider&>(*c.collider).Center();
+  return Vec3(0);
+}
+
+}  // namespace
+
+Pose BodyRecord::ObjectPose() const {
+  return ToPose(body->getCenterOfMassTransform() * comFrame.inverse());
+}
+
+void WorldImpl::Sync() {
+  if (syncing_) return;
+  syncing_ = true;
+  const std::uint64_t version = LayerSettingsVersion();
+  const bool layersChanged = version != layerVersion_;
+  layerVersion_ = version;
+
+  for (auto& b : bodies_) {
+    const Vec3 s = b->object->GetTransform().LossyScale();
+    b->scaleChanged = s != b->scale;
+    b->scale = s;
+    if (layersChanged) b->structureDirty = true;
+  }
+  for (auto& c : colliders_) {
+    if (layersChanged) c->objectDirty = true;
+    SyncCollider(*c);
+  }
+  bodiesChanged_ = false;
+  for (auto& b : bodies_)
+    if (b->structureDirty || b->placementDirty || b->massDirty) RebuildBody(*b);
+  for (auto& b : bodies_) SyncPose(*b);
+  dirty_ = false;
+  syncing_ = false;
+}
+
+bool WorldImpl::FindChain(ColliderRecord& c) {
+  c.chain.clear();
+  BodyRecord* found = nullptr;
+  for (const SceneObject* o = &c.collider->Object(); o; o = o->Parent()) {
+    if (auto it = bodyByObject_.find(o); it != bodyByObject_.end()) {
+      found = it->second;
+      break;
+    }
+    const Transform& t = o->GetTransform();
+    c.chain.push_back({o, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+  }
+  c.chainValid = true;
+  const bool changed = found != c.body;
+  if (changed) {
+    if (c.childIndex >= 0) RemoveChild(c);
+    if (c.body) c.body->structureDirty = true;
+    c.body = found;
+    if (found) found->structureDirty = true;
+    c.objectDirty = true;
+  }
+  return changed;
+}
+
+bool WorldImpl::LinksMoved(ColliderRecord& c) {
+  bool moved = false;
+  for (auto& l : c.chain) {
+    const Transform& t = l.object->GetTransform();
+    if (t.LocalPosition() != l.position || t.LocalRotation() != l.rotation || t.LocalScale() != l.scale) {
+      l.position = t.LocalPosition();
+      l.rotation = t.LocalRotation();
+      l.scale = t.LocalScale();
+      moved = true;
+    }
+  }
+  return moved;
+}
+
+Mat4 WorldImpl::ChainMatrix(const ColliderRecord& c) const {
+  Mat4 m(1);
+  for (auto it = c.chain.rbegin(); it != c.chain.rend(); ++it) m = m * LocalMatrix(*it);
+  if (c.body) m = glm::scale(Mat4(1), c.body->scale) * m;
+  return m;
+}
+
+void WorldImpl::SyncCollider(ColliderRecord& c) {
+  // Is the remembered path still the path? Compare parents only, walking up from the collider's
+  // own (live) object, so no pointer of the path is followed before it is confirmed.
+  bool intact = c.chainValid && !bodiesChanged_;
+  if (intact) {
+    const SceneObject* o = &c.collider->Object();
+    for (const auto& l : c.chain) {
+      if (l.object != o) {
+        intact = false;
+        break;
+      }
+      o = o->Parent();
+    }
+    if (intact && o != (c.body ? c.body->object : nullptr)) intact = false;
+  }
+  bool moved = c.shapeDirty;
+  if (!intact) {
+    FindChain(c);
+    moved = true;
+  } else if (LinksMoved(c)) {
+    moved = true;
+  }
+  if (c.body && c.body->scaleChanged) moved = true;
+
+  const int layer = c.collider->Object().Layer();
+  const bool trigger = c.collider->IsTrigger();
+  if (layer != c.layer) {
+    c.layer = layer;
+    if (c.shape) c.shape->setUserIndex(layer);
+    c.objectDirty = true;
+    if (c.body) c.body->structureDirty = true;  // its filter
+  }
+  if (trigger != c.trigger) {
+    c.trigger = trigger;
+    c.objectDirty = true;
+    if (c.body) c.body->structureDirty = true;
+  }
+
+  if (c.WantsChild()) {
+    if (c.object) RemoveOwnObject(c);
+    if (c.childIndex < 0) c.body->structureDirty = true;
+    if (moved) {
+      c.placement = ChainMatrix(c);
+      const Decomposed d = Decompose(c.placement);
+      if (c.shapeDirty || !c.shape || !Near(d.scale, c.builtScale)) {
+        c.shapeDirty = true;  // rebuilt with its body's compound
+        c.body->structureDirty = true;
+      }
+      c.childPose = {Vec3(c.placement * Vec4(ShapeCenter(c), 1)), d.rotation};
+      c.childMoved = true;
+      c.body->placementDirty = true;
+    }
+  } else {
+    if (c.childIndex >= 0) RemoveChild(c);
+    // Followers move with their body every step; static colliders only when their path moved.
+    PlaceOwnObject(c, moved || c.body != nullptr);
+  }
+}
+
+void WorldImpl::PlaceOwnObject(ColliderRecord& c, bool moved) {
+  if (!moved && !c.objectDirty && c.object) return;
+  const Mat4& world = c.collider->Object().GetTransform().LocalToWorldMatrix();
+  const Decomposed d = Decompose(world);
+  const glm::mat3 linear(world);
+  // Meshes are baked with the stretch of their placement (its part beyond the rotation).
+  const glm::mat3 stretch = glm::transpose(glm::mat3_cast(d.rotation)) * linear;
+  const bool rebuild = c.shapeDirty || (c.kind == ColliderShape::Mesh ? !Near(stretch, c.builtLinear)
+                                                                      : !Near(d.scale, c.builtScale));
+  std::unique_ptr<btCollisionShape> old;
+  if (rebuild) {
+    old = BuildShape(c, d, linear);
+    c.builtLinear = stretch;
+  }
+  if (!c.shape) {
+    RemoveOwnObject(c);
+    return;
+  }
+  if (!c.object) {
+    c.object = std::make_unique<btCollisionObject>();
+    c.object->setUserPointer(&c.tag);
+    c.objectDirty = true;
+  }
+  if (rebuild) {
+    c.object->setCollisionShape(c.shape.get());
+    if (c.inWorld)
+      world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(),
+                                                                             &dispatcher_);
+  }
+  const Vec3 at = c.kind == ColliderShape::Mesh ? d.position : Vec3(world * Vec4(ShapeCenter(c), 1));
+  c.object->setWorldTransform(ToBt(at, d.rotation));
+  c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+
+  if (c.objectDirty || !c.inWorld) {
+    c.tag.collider = &c;
+    c.tag.body = c.body;
+    c.tag.motion = c.body ? Motion::Kinematic : Motion::Static;
+    c.tag.trigger = c.trigger;
+    c.tag.detect = c.body ? c.body->rb->DetectCollisions() : true;
+    int flags = c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object->setCollisionFlags(flags);
+    if (c.inWorld) world_.removeCollisionObject(c.object.get());
+    world_.addCollisionObject(c.object.get(), static_cast<int>(1u << c.layer),
+                              static_cast<int>(LayerCollisionMask(c.layer)));
+    c.inWorld = true;
+    // Static objects rest (sleeping bodies beside them need no contact updates); followers never do.
+    c.object->forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    c.objectDirty = false;
+  } else {
+    world_.updateSingleAabb(c.object.get());
+  }
+}
+
+void WorldImpl::RemoveOwnObject(ColliderRecord& c) {
+  if (!c.object) return;
+  if (c.inWorld) world_.removeCollisionObject(c.object.get());
+  c.inWorld = false;
+  c.object.reset();
+  c.objectDirty = true;
+}
+
+void WorldImpl::RemoveChild(ColliderRecord& c) {
+  BodyRecord& b = *c.body;
+  const int i = c.childIndex;
+  // Bullet moves the last child into the freed place; the list follows.
+  b.compound->removeChildShapeByIndex(i);
+  if (static_cast<std::size_t>(i) + 1 != b.children.size()) {
+    b.children[static_cast<std::size_t>(i)] = b.children.back();
+    b.children[static_cast<std::size_t>(i)]->childIndex = i;
+  }
+  b.children.pop_back();
+  c.childIndex = -1;
+  if (b.children.empty()) b.body->setCollisionShape(&emptyShape_);
+  if (b.inWorld)
+    world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(),
+                                                                           &dispatcher_);
+  b.structureDirty = true;
+  dirty_ = true;
+}
+
+void WorldImpl::RebuildBody(BodyRecord& b) {
+  const bool structure = b.structureDirty;
+  std::vector<std::unique_ptr<btCollisionShape>> retired;
+  if (structure) {
+    for (int i = b.compound->getNumChildShapes() - 1; i >= 0; --i) b.compound->removeChildShapeByIndex(i);
+    for (ColliderRecord* ch : b.children) ch->childIndex = -1;
+    b.children.clear();
+    for (auto& c : colliders_) {
+      if (c->body != &b || !c->WantsChild()) continue;
+      if (c->shapeDirty || !c->shape)
+        retired.push_back(BuildShape(*c, Decompose(c->placement), glm::mat3(1)));
+      c->childIndex = static_cast<int>(b.children.size());
+      b.children.push_back(c.get());
+    }
+  }
+  const btTransform oldFrame = b.comFrame;
+  const Rigidbody& rb = *b.rb;
+  if (structure || b.massDirty || (b.placementDirty && (!rb.comSet_ || !rb.inertiaSet_))) UpdateMass(b);
+  const bool frameMoved = !(oldFrame == b.comFrame);
+
+  const btTransform toFrame = b.comFrame.inverse();
+  if (structure) {
+    for (ColliderRecord* ch : b.children)
+      b.compound->addChildShape(toFrame * ToBt(ch->childPose), ch->shape.get());
+  } else if (b.placementDirty || frameMoved) {
+    for (ColliderRecord* ch : b.children)
+      if (frameMoved || ch->childMoved)
+        b.compound->updateChildTransform(ch->childIndex, toFrame * ToBt(ch->childPose), false);
+  }
+  for (ColliderRecord* ch : b.children) ch->childMoved = false;
+  b.compound->recalculateLocalAabb();
+  btCollisionShape* shape =
+      b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape_) : b.compound.get();
+  if (b.body->getCollisionShape() != shape) b.body->setCollisionShape(shape);
+
+  if (structure) UpdateFilter(b);
+  if (!b.inWorld) {
+    AddToWorld(b);
+  } else {
+    if (structure)
+      world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(b.body->getBroadphaseHandle(),
+                                                                             &dispatcher_);
+    world_.updateSingleAabb(b.body.get());
+  }
+  b.structureDirty = b.placementDirty = b.massDirty = false;
+}
+
+void WorldImpl::UpdateMass(BodyRecord& b) {
+  Rigidbody& rb = *b.rb;
+  std::vector<MassPart> parts;
+  parts.reserve(b.children.size());
+  for (const ColliderRecord* ch : b.children)
+    parts.push_back({ch->kind, ch->childPose, ch->halfExtents, ch->radius});
+  const Vec3 com = rb.comSet_ ? rb.centerOfMass_ : CentreOfVolume(parts);
+  const MassResult auto_ = InertiaAbout(parts, rb.mass_, com);
+  rb.centerOfMass_ = com;
+  if (!rb.inertiaSet_) rb.inertia_ = auto_.inertia;
+  if (!rb.inertiaRotationSet_) rb.inertiaRotation_ = auto_.rotation;
+
+  // Keep the object where it is while Bullet's frame moves with the centre of mass; the new
+  // centre's velocity is v + ω × (new − old).
+  const Pose objectPose = b.ObjectPose();
+  const btVector3 oldCentre = b.body->getCenterOfMassPosition();
+  b.comFrame = btTransform(ToBt(rb.inertiaRotation_), ToBt(com));
+  const btTransform t = ToBt(objectPose) * b.comFrame;
+  const btVector3 v =
+      b.body->getLinearVelocity() + b.body->getAngularVelocity().cross(t.getOrigin() - oldCentre);
+  b.body->setCenterOfMassTransform(t);
+  b.body->setLinearVelocity(v);
+  ApplyMassProps(b);
+}
+
+void WorldImpl::ApplyMassProps(BodyRecord& b) {
+  const Rigidbody& rb = *b.rb;
+  const int flags = b.body->getCollisionFlags();
+  if (rb.isKinematic_) {
+    b.body->setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    b.body->setMassProps(rb.mass_, ToBt(glm::max(rb.inertia_, Vec3(0))));
+  }
+  // Bullet marks massless bodies static; ours are kinematic or dynamic.
+  b.body->setCollisionFlags(flags & ~btCollisionObject::CF_STATIC_OBJECT);
+  b.body->updateInertiaTensor();
+}
+
+void WorldImpl::UpdateFilter(BodyRecord& b) {
+  std::uint32_t group = 0;
+  std::uint32_t mask = 0;
+  for (const ColliderRecord* ch : b.children) {
+    group |= 1u << ch->layer;
+    mask |= LayerCollisionMask(ch->layer);
+  }
+  if (static_cast<int>(group) == b.group && static_cast<int>(mask) == b.mask) return;
+  b.group = static_cast<int>(group);
+  b.mask = static_cast<int>(mask);
+  if (b.inWorld) {
+    RemoveFromWorld(b);
+    AddToWorld(b);
+  }
+}
+
+void WorldImpl::AddToWorld(BodyRecord& b) {
+  world_.addRigidBody(b.body.get(), b.group, b.mask);
+  b.inWorld = true;
+  if (b.rb->isKinematic_) b.body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void WorldImpl::RemoveFromWorld(BodyRecord& b) {
+  if (!b.inWorld) return;
+  world_.removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+}  // namespace sw::physics_detail
