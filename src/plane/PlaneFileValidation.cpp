@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "plane/RecordText.h"
+
 namespace sw {
 namespace {
 
@@ -173,7 +175,7 @@ PlaneTreeJsonFormat ReadPlaneFile(std::string_view text, std::string_view fileNa
   const std::string what = "Plane file " + Quoted(fileName);
   PlaneTreeJsonFormat plane;
   try {
-    plane = ReadRecord<PlaneTreeJsonFormat>(text, what);
+    plane = ReadRecordText<PlaneTreeJsonFormat>(text, what);  // ReadRecord's rules, without a JSON document
   } catch (const RecordError& e) {
     throw PlaneFileError(std::string(e.what()) + "; the file is damaged or not a plane file");
   } catch (const Json::exception& e) {  // numbers too large for the parser, for example 1e400

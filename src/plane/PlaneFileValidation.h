@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "plane/PlaneRecords.h"
+#include "plane/TextureFile.h"
 #include "platform/core/Record.h"
 
 namespace sw {
@@ -15,8 +16,8 @@ class PlaneFileError : public RecordError {
   using RecordError::RecordError;
 };
 
-// Largest texture side a part record may name, in pixels (a texture is side x side x 4 bytes).
-inline constexpr std::int32_t kMaxTextureSide = 8192;
+// The largest texture side a part record may name is the texture files' own, kMaxTextureSide
+// (plane/TextureFile.h), so a record never names a texture that cannot be read.
 
 // True for a name that stays a single file inside its folder: not empty, not "." or "..", and no
 // '/', '\\', ':' or control characters. Names from files that become file names must pass this.

@@ -1,0 +1,58 @@
+// skywright-sim inspect PLANE.json: the plane's part tree as the game builds it.
+#include <cstdio>
+
+#include "SimCommand.h"
+#include "plane/LiftPart.h"
+#include "plane/PlanePart.h"
+#include "plane/PlaneTreePersistence.h"
+#include "plane/RudderPart.h"
+#include "plane/StructuralPart.h"
+#include "plane/ThrustPart.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Record.h"
+#include "platform/core/SceneObject.h"
+
+namespace sw::sim {
+namespace {
+
+const char* KindOf(const SceneObject& part) {
+  if (part.GetComponent<LiftPart>()) return "Lift";
+  if (part.GetComponent<ThrustPart>()) return "Thrust";
+  if (part.GetComponent<StructuralPart>()) return "Structural";
+  if (part.GetComponent<RudderPart>()) return "Rudder";
+  return "";
+}
+
+}  // namespace
+
+int RunInspect(const SimArguments& arguments) {
+  arguments.Expect(1, "PLANE.json", {"--data-dir"});
+  const std::string& path = arguments.positional[0];
+  StartHeadless(arguments);
+  const PlaneTreeJsonFormat plane = ReadPlaneArgument(path);
+  PlaneTreePersistence& store = PlaneTreePersistence::Instance();
+  SceneObject* root = store.CreatePlaneFromJsonFormat(plane, path);
+  Engine::Get().Frame(0);  // the parts start as they would in the game
+
+  Json tree = Json::array();
+  root->VisitSubtree([&](SceneObject& o) {
+    if (auto* part = o.GetComponent<PlanePart>()) {
+      const PlanePartData& data = part->GetLatestData();
+      Json entry = Json::object();
+      entry["PartID"] = data.PartID;
+      entry["TemplateName"] = data.TemplateName;
+      entry["ParentID"] = data.ParentID;
+      entry["Kind"] = KindOf(o);
+      tree.push_back(std::move(entry));
+    }
+    return true;
+  });
+  Json report = Json::object();
+  report["parts"] = tree.size();
+  report["root"] = root->GetComponent<PlanePart>()->data.PartID;
+  report["tree"] = std::move(tree);
+  std::printf("%s\n", WriteJson(report).c_str());
+  return 0;
+}
+
+}  // namespace sw::sim

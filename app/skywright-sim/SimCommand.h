@@ -1,0 +1,53 @@
+#pragma once
+// The pieces every skywright-sim command shares: its arguments, the one-line error, reading a
+// plane file named on the command line, and the headless scene the game code runs in.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plane/PlaneRecords.h"
+
+namespace sw::sim {
+
+// Bad input or a failed command: main prints "skywright-sim: <what>" on one line and exits 1.
+class SimError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// A command line that does not fit the command: like SimError, but exits 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SimArguments {
+  std::string command;                  // "inspect", "resave", "prefs"
+  std::vector<std::string> positional;  // in order
+  // Options with their value, in order ("--data-dir", "DIR"). Every option takes one value.
+  std::vector<std::pair<std::string, std::string>> options;
+
+  // The value of an option given at most once; none when absent.
+  std::optional<std::string> Option(std::string_view name) const;
+  // Throws UsageError for an option not in `allowed`, for an option given twice, or for other than
+  // `count` positional arguments (`what` names them in the message, e.g. "PLANE.json OUT.json").
+  void Expect(std::size_t count, std::string_view what,
+              std::initializer_list<std::string_view> allowed) const;
+};
+
+// argv after the program name. Throws UsageError.
+SimArguments ParseSimArguments(const std::vector<std::string>& args);
+std::string SimUsage();
+
+// Points the persistent directory at --data-dir (when given) and starts an empty headless scene
+// in fixed-step mode, as the game would run it.
+void StartHeadless(const SimArguments& arguments);
+// Reads and checks a plane file given by path. Throws SimError naming the file.
+PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path);
+
+int RunInspect(const SimArguments& arguments);
+int RunResave(const SimArguments& arguments);
+int RunPrefs(const SimArguments& arguments);
+
+}  // namespace sw::sim

@@ -1,0 +1,67 @@
+#pragma once
+// A gun carried by a part template: after the plane is launched, a positive value of the part's
+// control axis fires it, at most once per fireCooldown seconds while ammo lasts.
+//
+// Projectiles are created from projectileTemplate at the fire point; giving them their velocity
+// (the plane root's body velocity plus the fire point's x axis × projectileVelocity) and the
+// damage override needs rigid bodies and goes through PlaneLinks::launchProjectile.
+// Fire sounds, reload sounds and fire particle effects join when the audio and effects layers
+// exist; until then FiredEvent and the reload call are the points where they attach.
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Reflect.h"
+
+namespace sw {
+
+class PlanePart;
+class SceneObject;
+
+class GunPart : public Component {
+ public:
+  SW_COMPONENT(GunPart)
+
+  Handle<PlanePart> planePart;
+  float fireCooldown = 0.5f;      // seconds between shots; typical 0.2 to 1
+  float projectileVelocity = 20;  // muzzle speed, world units per second
+  float overrideDamage = 0;       // damage given to the projectile when overrideDmg is set
+  std::int32_t ammo = std::numeric_limits<std::int32_t>::max();  // shots left
+  bool overrideDmg = false;          // give projectiles overrideDamage instead of their own damage
+  std::string projectileTemplate;    // template path, e.g. "Templates/Projectiles/Bullet"; "" = none
+  ObjectRef<SceneObject> firePoint;  // the muzzle: its position, rotation and x axis
+  float lastShotTime = 0;            // game time of the last shot, seconds
+  Event<> FiredEvent;                // raised at every shot
+  bool isPlaneLaunched = false;      // set by the first PlaneLaunchedEvent
+
+  void Reflect(FieldVisitor& v) override {
+    v("fireCooldown", fireCooldown);
+    v("projectileVelocity", projectileVelocity);
+    v("overrideDamage", overrideDamage);
+    v("ammo", ammo);
+    v("overrideDmg", overrideDmg);
+    v("projectileTemplate", projectileTemplate);
+    v("firePoint", firePoint);
+  }
+  void Start() override;
+  void FixedUpdate() override;
+
+  // Fires when the cooldown has passed and ammo is left.
+  void AttemptFire();
+  // One shot: FiredEvent, the reload call 0.1 s later, a projectile from projectileTemplate at the
+  // fire point handed to PlaneLinks::launchProjectile. Returns the projectile, or nullptr when the
+  // gun has no projectile template.
+  SceneObject* Fire();
+  // Plays the reload sounds (none until the audio layer exists).
+  void PlayReloadAudios();
+  // Number of reload calls so far (the reload sounds' trigger; read by tests).
+  int ReloadCount() const { return reloadCount_; }
+
+ private:
+  int reloadCount_ = 0;
+};
+
+}  // namespace sw

@@ -1,0 +1,155 @@
+// The built skywright-sim program, run as a player or a script would run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "plane/PlaneRecords.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/Record.h"
+#include "platform/core/Storage.h"
+#include "platform/core/TempFolder.h"
+
+namespace sw {
+namespace {
+
+struct SimRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class SkywrightSimTest : public ::testing::Test {
+ protected:
+  // Runs the program with the test part templates as its resources.
+  SimRun Sim(const std::string& arguments) {
+    const std::string errFile = folder_.File("stderr.txt");
+    const std::string command = "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "/../tests/data' '" +
+                                SKYWRIGHT_SIM_PATH + "' " + arguments + " 2>'" + errFile + "'";
+    SimRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = fs::Exists(errFile) ? fs::ReadText(errFile) : "";
+    return run;
+  }
+  std::string WritePlane(const std::string& name, const PlaneTreeJsonFormat& plane) {
+    const std::string path = folder_.File(name);
+    fs::WriteTextAtomic(path, WriteRecord(plane));
+    return path;
+  }
+  static PlanePartData Part(const std::string& templateName, const std::string& id, const std::string& parent,
+                            float rotation) {
+    PlanePartData p;
+    p.TemplateName = templateName;
+    p.PartID = id;
+    p.Durability = 100;
+    p.ParentID = parent;
+    p.LocalPosition = {0.25f, -0.125f};
+    p.LocalRotation = rotation;
+    return p;
+  }
+  // body → wing → rudder, body → thruster; ids a, b, c, d in the 36-character form.
+  static PlaneTreeJsonFormat Plane() {
+    const std::string a = "aaaaaaaa-0000-4000-8000-000000000000", b = "bbbbbbbb-0000-4000-8000-000000000000",
+                      c = "cccccccc-0000-4000-8000-000000000000", d = "dddddddd-0000-4000-8000-000000000000";
+    PlaneTreeJsonFormat plane;
+    plane.PlaneParts = {Part("TestBody", a, "", 0), Part("TestWing", b, a, 3.5f),
+                        Part("TestRudder", c, b, 11.25f), Part("TestThruster", d, a, 180)};
+    plane.PlaneParts[0].LocalPosition = {0, 0};
+    plane.StructuralParts = {StructuralPartData{a}};
+    plane.LiftParts = {LiftPartData{b, 2, 0.8f, 0.2f, {0.25f, 0}}};
+    plane.RudderParts = {RudderPartData{c, 10}};
+    plane.ThrustParts = {ThrustPartData{d, 40, {-0.3f, 0.1f}, 30, 25}};
+    plane.PlanePresentationData.PlaneName = "Sim";
+    return plane;
+  }
+  test::TempFolder folder_;
+};
+
+TEST_F(SkywrightSimTest, InspectPrintsTheTreeInDepthFirstOrder) {
+  const SimRun run = Sim("inspect '" + WritePlane("Sim.json", Plane()) + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const Json report = ParseJson(run.out);
+  EXPECT_EQ(report["parts"], 4);
+  EXPECT_EQ(report["root"], "aaaaaaaa-0000-4000-8000-000000000000");
+  ASSERT_EQ(report["tree"].size(), 4u);
+  const char* kinds[] = {"Structural", "Lift", "Rudder", "Thrust"};
+  const char* templates[] = {"TestBody", "TestWing", "TestRudder", "TestThruster"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(report["tree"][i]["Kind"], kinds[i]);
+    EXPECT_EQ(report["tree"][i]["TemplateName"], templates[i]);
+    EXPECT_EQ(report["tree"][i]["PartID"], Plane().PlaneParts[i].PartID);
+    EXPECT_EQ(report["tree"][i]["ParentID"], Plane().PlaneParts[i].ParentID);
+  }
+}
+
+TEST_F(SkywrightSimTest, ResaveWritesTheSameCompactText) {
+  const std::string in = WritePlane("Sim.json", Plane());
+  const SimRun run = Sim("resave '" + in + "' '" + folder_.File("Out.json") + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fs::ReadText(folder_.File("Out.json")), fs::ReadText(in));
+}
+
+TEST_F(SkywrightSimTest, BadInputEndsWithOneLineNamingTheFile) {
+  PlaneTreeJsonFormat twice = Plane();
+  twice.PlaneParts[3].PartID = twice.PlaneParts[1].PartID;
+  PlaneTreeJsonFormat missing = Plane();
+  missing.PlaneParts[2].TemplateName = "NoSuchPart";
+  fs::WriteText(folder_.File("NotJson.json"), "{\"PlaneParts\":[");
+  const struct {
+    std::string file;
+    const char* problem;
+  } cases[] = {{WritePlane("Twice.json", twice), "appears twice"},
+               {WritePlane("Missing.json", missing), "NoSuchPart"},
+               {folder_.File("NotJson.json"), "NotJson.json"},
+               {folder_.File("Absent.json"), "cannot be read"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const SimRun run = Sim("inspect '" + c.file + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // exactly one line
+    EXPECT_NE(run.err.find(c.file), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(fs::Exists(folder_.File("Out.json")));
+  EXPECT_EQ(Sim("resave '" + cases[0].file + "' '" + folder_.File("Out.json") + "'").status, 1);
+  EXPECT_FALSE(fs::Exists(folder_.File("Out.json")));  // nothing written for a bad plane
+}
+
+TEST_F(SkywrightSimTest, PrefsPrintsTheStore) {
+  {
+    PreferenceStore store(folder_.File("preferences.sqlite"));
+    store.SetInt("CrystalCurrency", 10);
+    store.SetFloat("MasterVolume", 0.75f);
+    store.SetString("Name", "pilot");
+    store.Save();
+  }
+  const SimRun run = Sim("prefs --data-dir '" + folder_.Path() + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ParseJson(run.out), ParseJson(R"({"CrystalCurrency":10,"MasterVolume":0.75,"Name":"pilot"})"));
+}
+
+TEST_F(SkywrightSimTest, CommandLineProblems) {
+  EXPECT_EQ(Sim("--help").status, 0);
+  EXPECT_NE(Sim("--help").out.find("inspect PLANE.json"), std::string::npos);
+  for (const char* bad : {"", "frobnicate", "inspect", "inspect a.json b.json", "prefs",
+                          "inspect x.json --speed 3", "inspect x.json --data-dir"}) {
+    SCOPED_TRACE(bad);
+    const SimRun run = Sim(bad);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+  EXPECT_EQ(Sim("prefs --data-dir '" + folder_.File("nowhere") + "'").status, 1);
+  EXPECT_FALSE(fs::Exists(folder_.File("nowhere")));
+}
+
+}  // namespace
+}  // namespace sw
