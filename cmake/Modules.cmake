@@ -1,7 +1,9 @@
 # Shared compile settings for every target of the project.
 add_library(sw_options INTERFACE)
 target_compile_options(sw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-                                            -Wno-missing-field-initializers)
+                                            -Wno-missing-field-initializers
+                                            # GCC 12 reports std::string internals falsely at -O2
+                                            -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 if(SKYWRIGHT_WERROR)
   target_compile_options(sw_options INTERFACE -Werror)
 endif()
@@ -28,6 +30,16 @@ function(sw_link_whole target)
   target_link_libraries(${target} PRIVATE ${items})
 endfunction()
 
+# Heavy headers almost every file includes, compiled once per target.
+set(SW_PCH_HEADERS <string> <vector> <memory> <functional> <map> <optional> <nlohmann/json.hpp>
+                   <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+option(SKYWRIGHT_PCH "Precompile the common heavy headers" ON)
+function(sw_use_pch target)
+  if(SKYWRIGHT_PCH)
+    target_precompile_headers(${target} PRIVATE ${SW_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # sw_module(name dir DEPS ...): a static library of every .cpp under dir.
 function(sw_module name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -46,6 +58,7 @@ function(sw_module name dir)
     endif()
   endforeach()
   target_link_libraries(${name} PUBLIC sw_options ${deps})
+  sw_use_pch(${name})
 endfunction()
 
 # sw_game_library(name DIRS ... DEPS ...): one library over several subsystem folders of src/.
@@ -70,6 +83,7 @@ function(sw_game_library name)
     endif()
   endforeach()
   target_link_libraries(${name} PUBLIC sw_options ${deps})
+  sw_use_pch(${name})
 endfunction()
 
 # sw_test(name dir DEPS ...): one GoogleTest executable of every .cpp under tests/dir.
@@ -83,6 +97,7 @@ function(sw_test name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   sw_link_whole(${name} ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE sw_testsupport GTest::gtest_main GTest::gmock)
+  sw_use_pch(${name} <gtest/gtest.h>)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
 endfunction()
