@@ -243,10 +243,19 @@ void SceneObject::RefreshActiveInHierarchy() {
     return;
   }
   if (should) {
-    // Parents wake before children.
+    // Parents wake before children. A child's OnEnable may reorder its siblings (bring itself to
+    // the front), so the children are walked from a list taken first: none is skipped.
     activeInHierarchy_ = true;
     scene_->Wake(*this);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy();
+    if (children_.size() == 1) {
+      children_[0]->RefreshActiveInHierarchy();
+    } else if (!children_.empty()) {
+      std::vector<Handle<SceneObject>> children;
+      children.reserve(children_.size());
+      for (const auto& c : children_) children.emplace_back(c.get());
+      for (const auto& c : children)
+        if (SceneObject* child = c.Get(); child && child->parent_ == this) child->RefreshActiveInHierarchy();
+    }
   } else {
     // Parents are disabled before children, as they are woken before them.
     activeInHierarchy_ = false;

@@ -1,0 +1,145 @@
+// The main menu as shipped: its buttons lead where they say (tapped by widget path, without a
+// window), its settings are kept in the preference store, and it has a plane on show.
+#include <string>
+
+#include "GameUiFixture.h"
+#include "plane/GlobalNames.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "ui/LoadSceneButton.h"
+#include "ui/MenuPlaneShowcase.h"
+#include "ui/PanelSlide.h"
+#include "ui/SettingsPanel.h"
+
+namespace sw {
+namespace {
+
+constexpr const char* kButtons = "Canvas/Menu/Buttons/";
+constexpr const char* kSettings = "Canvas/SettingsPanel";
+
+class MainMenuTest : public testing::GameUiFixture {
+ protected:
+  void OpenMenu() {
+    Engine::Get().LoadSceneNow(GlobalNames::MainMenuScene);
+    Frame();
+  }
+  std::string Button(const char* name) { return std::string(kButtons) + name; }
+  sw::Button* ButtonAt(const std::string& path) { return GetScene().Find(path)->GetComponent<sw::Button>(); }
+  std::string SceneName() { return GetScene().Name(); }
+  Slider& Volume() { return *GetScene().Find(std::string(kSettings) + "/Volume")->GetComponent<Slider>(); }
+  Toggle& InvertY() {
+    return *GetScene().Find(std::string(kSettings) + "/InvertYToggle")->GetComponent<Toggle>();
+  }
+  // Opens the settings panel and waits until it has slid in.
+  void OpenSettings() {
+    TapWidget(Button("SettingsButton"));
+    for (int i = 0; i < 120; ++i) Frame();
+  }
+};
+
+TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
+  struct Case {
+    const char* button;
+    const char* scene;
+  };
+  const Case cases[] = {{"WorkshopButton", "Workshop"}, {"PlayButton", "LevelSelection"}};
+  for (const Case& c : cases) {
+    Engine::Get().RegisterSceneBuilder(c.scene, [](Scene&) {});
+    OpenMenu();
+    ASSERT_TRUE(ButtonAt(Button(c.button))->IsInteractable()) << c.button;
+    TapWidget(Button(c.button));
+    EXPECT_EQ(SceneName(), c.scene) << c.button;
+    EXPECT_EQ(Time::TimeScale(), 1);
+  }
+}
+
+TEST_F(MainMenuTest, AButtonToAScreenThatIsNotThereIsDisabled) {
+  Engine::Get().LoadSceneNow(GlobalNames::MainMenuScene);
+  GetScene().Find(Button("PlayButton"))->GetComponent<LoadSceneButton>()->sceneName = "NoSuchScreen";
+  Frame();
+  EXPECT_FALSE(ButtonAt(Button("PlayButton"))->IsInteractable());
+  EXPECT_TRUE(ButtonAt(Button("SettingsButton"))->IsInteractable());
+  TapWidget(Button("PlayButton"));
+  EXPECT_EQ(SceneName(), "MainMenu");
+}
+
+TEST_F(MainMenuTest, QuittingAsksFirstAndFreezesTheMenuMeanwhile) {
+  OpenMenu();
+  TapWidget(Button("QuitButton"));
+  ASSERT_TRUE(Active("ConfirmationDialog"));
+  EXPECT_EQ(GetScene().Find("ConfirmationDialog/Window/Question")->GetComponent<Text>()->text,
+            "Leave Skywright?");
+  EXPECT_EQ(Time::TimeScale(), 0);
+  TapWidget("ConfirmationDialog/Window/Buttons/No");
+  EXPECT_FALSE(Active("ConfirmationDialog"));
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  EXPECT_EQ(Time::TimeScale(), 1);
+
+  TapWidget(Button("QuitButton"));
+  TapWidget("ConfirmationDialog/Window/Buttons/Yes");
+  EXPECT_TRUE(Engine::Get().QuitRequested());
+}
+
+TEST_F(MainMenuTest, SettingsShowTheStoredValuesAndKeepThemOnlyWhenSaved) {
+  PreferenceStore& store = PreferenceStore::Instance();
+  store.SetFloat(GlobalNames::MasterVolume, 0.8f);
+  store.SetInt(GlobalNames::InvertYAxisPref, 1);
+  store.Save();
+  OpenMenu();
+  EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.8f);  // the menu applies the stored volume
+  OpenSettings();
+  EXPECT_FLOAT_EQ(Volume().value, 0.8f);
+  EXPECT_TRUE(InvertY().isOn);
+
+  // Changed, then closed without saving: nothing is kept, and the next opening shows the store.
+  Volume().SetValue(0.3f);
+  TapWidget(std::string(kSettings) + "/InvertYToggle/Label");
+  EXPECT_FALSE(InvertY().isOn);
+  TapWidget(std::string(kSettings) + "/Actions/CloseButton");
+  EXPECT_FLOAT_EQ(store.GetFloat(GlobalNames::MasterVolume), 0.8f);
+  EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.8f);
+  for (int i = 0; i < 120; ++i) Frame();
+  OpenSettings();
+  EXPECT_FLOAT_EQ(Volume().value, 0.8f);
+  EXPECT_TRUE(InvertY().isOn);
+
+  // Changed and saved: stored on disk, heard at once, and the panel slides away.
+  Volume().SetValue(0.25f);
+  TapWidget(std::string(kSettings) + "/InvertYToggle/Label");
+  TapWidget(std::string(kSettings) + "/Actions/SaveButton");
+  EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.25f);
+  EXPECT_TRUE(GetScene().Find(kSettings)->GetComponent<PanelSlide>()->isSlidingBackOrAtBackPosition);
+  PreferenceStore reread(Data().File("preferences.sqlite"));
+  EXPECT_FLOAT_EQ(reread.GetFloat(GlobalNames::MasterVolume), 0.25f);
+  EXPECT_EQ(reread.GetInt(GlobalNames::InvertYAxisPref), 0);
+}
+
+TEST_F(MainMenuTest, SettingsStartFromTheFirstLaunchValues) {
+  OpenMenu();
+  OpenSettings();
+  EXPECT_FLOAT_EQ(Volume().value, 1);
+  EXPECT_TRUE(InvertY().isOn);
+}
+
+TEST_F(MainMenuTest, APlaneIsOnShow) {
+  OpenMenu();
+  auto* showcase = GetScene().FindComponent<MenuPlaneShowcase>();
+  ASSERT_NE(showcase, nullptr);
+  SceneObject* standIn = showcase->fallbackPlane.Object();
+  ASSERT_NE(standIn, nullptr);
+  // The premade plane when the shipped content has one, else the stand-in: exactly one shows.
+  EXPECT_NE(showcase->ShownPlane() != nullptr, standIn->ActiveSelf());
+  if (!Resources::List(GlobalNames::ResourcesPremadePlanesRelativePath, "*.json").empty()) {
+    EXPECT_NE(showcase->ShownPlane(), nullptr);
+  }
+  const Vec3 before = (showcase->ShownPlane() ? showcase->ShownPlane() : standIn)->GetTransform().Position();
+  for (int i = 0; i < 30; ++i) Frame();
+  const Vec3 after = (showcase->ShownPlane() ? showcase->ShownPlane() : standIn)->GetTransform().Position();
+  EXPECT_GT(glm::length(after - before), 0.1f);  // circling
+}
+
+}  // namespace
+}  // namespace sw
