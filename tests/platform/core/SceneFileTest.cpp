@@ -79,7 +79,7 @@ TEST_F(SceneFileTest, LoadsObjectsComponentsFieldsAndReferences) {
   ]})";
   ASSERT_TRUE(Engine::Get().CanLoadScene("Level"));
   int loaded = 0;
-  Engine::Get().SceneLoaded.AddListener([&](Scene& s) { loaded += s.Name() == "Level"; });
+  Subscription watch = Engine::Get().SceneLoaded.Subscribe([&](Scene& s) { loaded += s.Name() == "Level"; });
   Engine::Get().LoadScene("Level");
   Engine::Get().Frame(0.02f);
   EXPECT_EQ(loaded, 1);
