@@ -1,5 +1,8 @@
 #include "platform/render/Material.h"
 
+#include <set>
+
+#include "platform/core/Log.h"
 #include "platform/core/MathJson.h"
 #include "platform/render/TextureLibrary.h"
 
@@ -36,10 +39,13 @@ void JsonAdapter<std::shared_ptr<Material>>::FromJson(const Json& j, std::shared
       std::string name;
       FromJsonValue(*it, name, sub);
       if (!name.empty()) {
+        // A missing picture leaves the plain colour, reported once per name.
         try {
           out->mainTexture = TextureLibrary::Get(name);
         } catch (const std::exception& e) {
-          throw RecordError("'" + sub + "': " + e.what());
+          static std::set<std::string> reported;
+          if (reported.insert(name).second)
+            Log::Error("'" + sub + "': " + e.what() + "; using the plain colour");
         }
       }
     } else if (key == "textureScale") {

@@ -32,7 +32,8 @@ struct Material {
 template <>
 struct JsonAdapter<std::shared_ptr<Material>> {
   static Json ToJson(const std::shared_ptr<Material>& m);
-  // Texture names come from TextureLibrary; an unknown one throws RecordError naming the path.
+  // Texture names come from TextureLibrary; an unknown one leaves the plain colour and logs one
+  // error per name. Unknown members throw RecordError naming the path.
   static void FromJson(const Json& j, std::shared_ptr<Material>& m, const std::string& path);
 };
 

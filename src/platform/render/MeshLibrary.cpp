@@ -3,7 +3,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
+#include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/mesh/Gltf.h"
 #include "platform/mesh/MeshBuilder.h"
@@ -102,10 +104,14 @@ void JsonAdapter<MeshRef>::FromJson(const Json& j, MeshRef& m, const std::string
   }
   if (!j.is_string()) record_detail::WrongType(path, "a mesh name", j);
   const std::string name = j.get<std::string>();
+  // A missing mesh file leaves the renderer drawing nothing, reported once per name, so a scene
+  // with one bad name still loads.
+  m = {name, nullptr};
   try {
-    m = {name, MeshLibrary::Get(name)};
+    m.mesh = MeshLibrary::Get(name);
   } catch (const std::exception& e) {
-    throw RecordError("'" + path + "': " + e.what());
+    static std::set<std::string> reported;
+    if (reported.insert(name).second) Log::Error("'" + path + "': " + e.what() + "; drawing nothing");
   }
 }
 

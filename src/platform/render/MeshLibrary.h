@@ -42,7 +42,8 @@ struct MeshRef {
 template <>
 struct JsonAdapter<MeshRef> {
   static Json ToJson(const MeshRef& m) { return m.name.empty() ? Json() : Json(m.name); }
-  // A name from the library; null or "" is no mesh. Unknown names throw RecordError.
+  // A name from the library; null or "" is no mesh. An unknown name keeps the name without a
+  // mesh (drawn as nothing) and logs one error per name; a value that is not a name throws RecordError.
   static void FromJson(const Json& j, MeshRef& m, const std::string& path);
 };
 

@@ -57,8 +57,6 @@ TEST_F(MeshRendererTest, SceneFilesNameMeshesMaterialsAndTextures) {
     const char* mentions;
   };
   const Bad bad[] = {
-      {R"({"name": "A", "components": [{"type": "MeshRenderer", "mesh": "Blob"}]})", "Blob"},
-      {R"({"name": "B", "components": [{"type": "MeshRenderer", "material": {"texture": "Nope"}}]})", "Nope"},
       {R"({"name": "C", "components": [{"type": "MeshRenderer", "material": {"colour": [1, 0, 0, 1]}}]})",
        "colour"},
       {R"({"name": "D", "components": [{"type": "MeshRenderer", "mesh": 5}]})", "mesh"},
@@ -71,6 +69,12 @@ TEST_F(MeshRendererTest, SceneFilesNameMeshesMaterialsAndTextures) {
       EXPECT_NE(std::string(e.what()).find(b.mentions), std::string::npos) << e.what();
     }
   }
+  // Missing files are not malformed files: the renderer loads without the mesh or the picture.
+  auto blob = Build(R"({"name": "A", "components": [{"type": "MeshRenderer", "mesh": "Blob",
+      "material": {"texture": "Nope"}}]})");
+  EXPECT_FALSE(blob->GetComponent<MeshRenderer>()->mesh);
+  EXPECT_EQ(blob->GetComponent<MeshRenderer>()->mesh.name, "Blob");
+  EXPECT_EQ(blob->GetComponent<MeshRenderer>()->sharedMaterial->mainTexture, nullptr);
 }
 
 TEST_F(MeshRendererTest, ClonesShareTheMaterialUntilOneTakesItsOwn) {
