@@ -128,7 +128,13 @@ class MissingAssetsTest : public testing::GameUiFixture {
 
 TEST_F(MissingAssetsTest, EachMissingFileIsLoggedOnceAndTheSceneRunsOn) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(RunScene()), ::testing::ExitedWithCode(0), "");
+  // The child closes the scene before it exits, so no object outlives the engine's registries.
+  auto run = [this] {
+    const int faults = RunScene();
+    TearDown();
+    std::exit(faults);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
