@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "SimCommand.h"
+#include "flight/ActivePlaneManager.h"
+#include "flight/PlaneRootPhysics.h"
 #include "plane/LiftPart.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
@@ -51,6 +53,12 @@ int RunInspect(const SimArguments& arguments) {
   report["parts"] = tree.size();
   report["root"] = root->GetComponent<PlanePart>()->data.PartID;
   report["tree"] = std::move(tree);
+  // The body's figures exactly as the flight physics computes them at a launch.
+  const PlaneMassProperties& body = ActivePlaneManager::AddPlaneRootPhysics(*root).MassProperties();
+  report["mass"] = ToJsonValue(body.mass);
+  report["centerOfMass"] = Json::array({ToJsonValue(body.centerOfMass.x), ToJsonValue(body.centerOfMass.y)});
+  report["inertia"] =
+      Json::array({ToJsonValue(body.inertia.x), ToJsonValue(body.inertia.y), ToJsonValue(body.inertia.z)});
   std::printf("%s\n", WriteJson(report).c_str());
   return 0;
 }

@@ -18,12 +18,21 @@ std::optional<std::string> SimArguments::Option(std::string_view name) const {
   return found;
 }
 
+std::vector<std::string> SimArguments::Values(std::string_view name) const {
+  std::vector<std::string> values;
+  for (const auto& [key, value] : options)
+    if (key == name) values.push_back(value);
+  return values;
+}
+
 void SimArguments::Expect(std::size_t count, std::string_view what,
-                          std::initializer_list<std::string_view> allowed) const {
+                          std::initializer_list<std::string_view> allowed,
+                          std::initializer_list<std::string_view> repeatable) const {
   for (const auto& [key, value] : options) {
     if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
       throw UsageError("'" + command + "' does not take the option " + key + "; see --help");
-    Option(key);  // refuses repeats
+    if (std::find(repeatable.begin(), repeatable.end(), key) == repeatable.end())
+      Option(key);  // refuses repeats
   }
   if (positional.size() != count)
     throw UsageError("'" + command + "' takes " + std::string(what) + " (" +
@@ -54,7 +63,28 @@ std::string SimUsage() {
          "  skywright-sim inspect PLANE.json [--data-dir DIR]\n"
          "      Builds the plane and prints {\"parts\": N, \"root\": PartID, \"tree\": [{\"PartID\", "
          "\"TemplateName\",\n"
-         "      \"ParentID\", \"Kind\"}, ...]} in depth-first order, parents before children.\n"
+         "      \"ParentID\", \"Kind\"}, ...]} in depth-first order, parents before children, with the "
+         "body's\n"
+         "      \"mass\", \"centerOfMass\": [x, y] (root coordinates) and \"inertia\": [Ixx, Iyy, Izz] as "
+         "the\n"
+         "      flight physics computes them (a plane without mass weighs 0.01).\n"
+         "  skywright-sim fly PLANE.json [--data-dir DIR] [--seconds S | --steps N] [--velocity VX,VY]\n"
+         "                  [--angle DEG] [--axis NAME=VALUE]... [--wind WX,WY] [--ground Y] [--gravity G]\n"
+         "                  [--trace FILE]\n"
+         "      Flies the plane headless as a level does: placed at (0, 0) turned by DEG about z, launched\n"
+         "      with the velocity (default 0,0), control axes (VerticalStick1, HorizontalStick2, AButton,\n"
+         "      BButton) held at their values, physics stepped at 0.02 s for S seconds (default 10) or N\n"
+         "      steps. --wind adds one steady wind, --ground a wide static floor whose top is at y = Y\n"
+         "      (collisions then damage parts), --gravity the downward acceleration (default 9.81).\n"
+         "      Prints {\"steps\", \"time\", \"position\": [x, y], \"velocity\": [vx, vy], \"rotation\": "
+         "deg\n"
+         "      (-180..180], \"maxAltitude\", \"distance\" (path length), \"lostParts\": [PartID...],\n"
+         "      \"parts\": [{\"PartID\", \"Durability\"}...]}. --trace writes one JSON line per step, after "
+         "its\n"
+         "      forces are computed: {\"step\", \"time\" (since the launch), \"position\", \"velocity\",\n"
+         "      \"parts\": [{\"PartID\", \"drag\", \"lift\", \"inducedDrag\", \"thrust\", "
+         "\"forceSum\"}...]},\n"
+         "      forces in world axes as applied; step 0 is the first step after the launch.\n"
          "  skywright-sim resave PLANE.json OUT.json [--data-dir DIR]\n"
          "      Builds the plane, captures it back as the game saves it and writes the compact text to "
          "OUT.json.\n"

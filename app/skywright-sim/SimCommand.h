@@ -23,17 +23,20 @@ class UsageError : public std::runtime_error {
 };
 
 struct SimArguments {
-  std::string command;                  // "inspect", "resave", "prefs"
+  std::string command;                  // "inspect", "resave", "prefs", "fly"
   std::vector<std::string> positional;  // in order
   // Options with their value, in order ("--data-dir", "DIR"). Every option takes one value.
   std::vector<std::pair<std::string, std::string>> options;
 
   // The value of an option given at most once; none when absent.
   std::optional<std::string> Option(std::string_view name) const;
-  // Throws UsageError for an option not in `allowed`, for an option given twice, or for other than
-  // `count` positional arguments (`what` names them in the message, e.g. "PLANE.json OUT.json").
-  void Expect(std::size_t count, std::string_view what,
-              std::initializer_list<std::string_view> allowed) const;
+  // Every value of an option that may be given several times, in order.
+  std::vector<std::string> Values(std::string_view name) const;
+  // Throws UsageError for an option not in `allowed`, for an option given twice unless it is in
+  // `repeatable`, or for other than `count` positional arguments (`what` names them in the
+  // message, e.g. "PLANE.json OUT.json").
+  void Expect(std::size_t count, std::string_view what, std::initializer_list<std::string_view> allowed,
+              std::initializer_list<std::string_view> repeatable = {}) const;
 };
 
 // argv after the program name. Throws UsageError.
@@ -47,6 +50,7 @@ void StartHeadless(const SimArguments& arguments);
 PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path);
 
 int RunInspect(const SimArguments& arguments);
+int RunFly(const SimArguments& arguments);
 int RunResave(const SimArguments& arguments);
 int RunPrefs(const SimArguments& arguments);
 

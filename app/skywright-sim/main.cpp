@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
       status = RunResave(arguments);
     else if (arguments.command == "prefs")
       status = RunPrefs(arguments);
+    else if (arguments.command == "fly")
+      status = RunFly(arguments);
     else
       throw UsageError("unknown command '" + arguments.command + "'; see --help");
   } catch (const UsageError& e) {

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <string>
 
+#include "flight/IDamageable.h"
 #include "plane/EventAggregator.h"
 #include "plane/IInputBindable.h"
 #include "plane/MaterialType.h"
@@ -51,7 +52,7 @@ SceneObject* FindPartMarker(SceneObject& part, PartMarker marker);
 // The rotation a part gets for LocalRotation `degrees` about z, exactly as the builder sets it.
 Quat PartLocalRotation(float degrees);
 
-class PlanePart : public Component, public IInputBindable {
+class PlanePart : public Component, public IInputBindable, public IDamageable {
  public:
   SW_COMPONENT(PlanePart)
 
@@ -84,9 +85,35 @@ class PlanePart : public Component, public IInputBindable {
 
   // Local position of marker child 3 in the part's coordinates; 0 when the template lacks it.
   Vec3 MassCenterLocal() const;
-  FloatPositionEvent& TookDamageEvent() { return tookDamageEvent; }
+  FloatPositionEvent& TookDamageEvent() override { return tookDamageEvent; }
   // Durability in percent, 100 = intact.
-  float Health() const { return data.Durability; }
+  float Health() const override { return data.Durability; }
+
+  // ---- damage and repair (flight/PlanePartDamage.cpp) ----
+  // A collision of `force` (collision impulse ÷ physics step time): below ImpactStrength nothing
+  // happens and false is returned; otherwise the part loses force × 5 ÷ ImpactStrength points
+  // (101 when ImpactStrength is 0 or less: destroyed from full durability) and true is returned.
+  // Without a position the part's own position is the impact point.
+  bool TryCollisionDamage(float force);
+  bool TryCollisionDamage(float force, Vec3 impactPosition);
+  // Loses `durabilityLoss` points (Durability may go below 0), logs it, is destroyed when
+  // Durability reaches 0 or less, then raises tookDamageEvent — after the destruction. A loss that
+  // is not finite is ignored.
+  void DoDamage(float durabilityLoss);
+  void DoDamage(float durabilityLoss, Vec3 impactPosition);
+  // IDamageable: `damage` × the multiplier of `damageType` on this part's material; a multiplier
+  // of 0.00001 or less does nothing at all (no event).
+  void DoDamage(float damage, DamageType damageType, Vec3 impactPosition) override;
+  // Adds `amount` points, clamped to 0..100, and raises RepairedEvent with the amount asked for; a
+  // part at 100 or more is set to exactly 100 and raises nothing.
+  void Repair(float amount);
+  // A part under another part breaks off with its subtree, keeping its place, and flies on as its
+  // own body with the velocity of the body it left; the active plane is saved without it. The
+  // root instead gives every other part 200 points of damage, so the plane falls apart, and if it
+  // is the active plane's root, the plane's file is deleted and no plane is active any more.
+  // DestroyedEvent is raised last. A destroyed part stays as wreckage; damaging it again destroys
+  // it again, as the root of whatever still hangs under it.
+  void DestroyPart();
 
   // IInputBindable: the record's UIAxisName and InvertAxis.
   const std::string& InputAxisName() const override { return data.UIAxisName; }

@@ -5,12 +5,14 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 
 namespace sw {
 
 SW_REGISTER_COMPONENT(ScrollRect)
+SW_REGISTER_COMPONENT(RectMask)  // the viewport of a scroll view, in scene files
 
 void ScrollRect::Reflect(FieldVisitor& v) {
   v("content", content);

@@ -1,0 +1,90 @@
+// Part shop speed: rebuilding a tab of 100 entries after a product purchase (every part-button
+// file read and parsed again, every button refreshed), and the first build of that tab.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "economy/CatalogueRecords.h"
+#include "economy/PartShopPopulator.h"
+#include "plane/GlobalNames.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/Storage.h"
+
+namespace sw {
+namespace {
+
+std::string MakeTempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "skywright-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) std::abort();
+  return pattern;
+}
+
+// A persistent folder whose structural tab has 100 entries of every kind of state.
+void WriteCatalogue(const std::string& folder) {
+  PersistentDirectory::Set(folder);
+  PreferenceStore::Reopen(fs::Join(folder, "preferences.sqlite"));
+  const std::string dir = PersistentDirectory::File(GlobalNames::StructuralButtonsRelativePath);
+  fs::CreateDirectories(dir);
+  for (int i = 0; i < 100; ++i) {
+    StructuralPartButtonData entry;
+    PlanePartButtonData& b = entry.PlanePartButtonData;
+    b.PlanePartData.TemplateName = "PaperBody";
+    b.PlanePartData.Cost = 5.0f + static_cast<float>(i);
+    b.PlanePartData.PartID = "00000000-0000-4000-8000-000000000000";
+    b.PlanePartData.Durability = 100;
+    b.NameText = "Body " + std::to_string(i);
+    b.Unlocked = i % 3 != 0;
+    if (i % 4 == 0) {
+      b.ProductID = "Body" + std::to_string(i);
+      b.ProductCost = 10;
+    }
+    fs::WriteTextAtomic(fs::Join(dir, "S_Body" + std::to_string(i) + ".json"), WriteRecord(entry));
+  }
+}
+
+PartShopPopulator& OpenShop() {
+  Scene& scene = Engine::Get().ResetScene("Workshop");
+  scene.Adopt(Scene::CloneLoose(Templates::Get("Templates/UI/ShopPanel"), false));
+  Engine::Get().Frame(0.02f);
+  return *scene.FindComponent<PartShopPopulator>();
+}
+
+void BM_RebuildShopTabOf100(benchmark::State& state) {
+  Log::SetEchoToStderr(false);
+  const std::string folder = MakeTempFolder();
+  WriteCatalogue(folder);
+  PartShopPopulator& shop = OpenShop();
+  for (auto _ : state) shop.RefreshView();
+  state.counters["entries"] = static_cast<double>(shop.Buttons(*shop.structuralPartsView.Get()).size());
+  Engine::Get().Reset();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_RebuildShopTabOf100)->Unit(benchmark::kMillisecond);
+
+void BM_FirstBuildOfShopTabOf100(benchmark::State& state) {
+  Log::SetEchoToStderr(false);
+  const std::string folder = MakeTempFolder();
+  WriteCatalogue(folder);
+  for (auto _ : state) {
+    state.PauseTiming();
+    PartShopPopulator& shop = OpenShop();
+    shop.DestroyView();
+    Engine::Get().Frame(0.02f);
+    state.ResumeTiming();
+    shop.CreateButtons();
+  }
+  Engine::Get().Reset();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_FirstBuildOfShopTabOf100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sw
+
+BENCHMARK_MAIN();

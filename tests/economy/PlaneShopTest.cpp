@@ -1,0 +1,199 @@
+// The plane shop and the saved-plane list: taking a ready-made plane onto the bill, previews that
+// stay out of the bill, crystal purchases, the warning before unpaid changes are lost, and the
+// list of the player's planes.
+#include <gtest/gtest.h>
+
+#include "WorkshopFixture.h"
+#include "economy/PartDisplayer.h"
+#include "economy/PremadePlaneButtonCreator.h"
+#include "economy/SavedPlanePanelPopulator.h"
+#include "platform/physics/Collider.h"
+
+namespace sw {
+namespace {
+
+constexpr const char* kEntries = "PlaneShop/Shop/Page/Content";
+
+class PlaneShopTest : public test::WorkshopFixture {
+ protected:
+  void SetUp() override {
+    WorkshopFixture::SetUp();
+    WritePremadePlane(TwoPartPlane("Dart", 10, 12));
+    WritePremadePlane(TwoPartPlane("Moth", 30, 40));
+    WritePremadePlane(TwoPartPlane("Kite", 5, 5));
+    WritePremadeButton("Dart.json", PremadeEntry("Dart"));
+    WritePremadeButton("Moth.json", PremadeEntry("Moth", true, "moth", 8));
+    WritePremadeButton("Kite.json", PremadeEntry("Kite", false));
+    OpenWorkshop({"PlaneShop", "SavedPlanes", "BalancePanel"});
+    CurrentTouchMode::Instance().SetTouchMode(TouchMode::PremadePlane, nullptr);  // the browser opens
+    Frame();
+  }
+  PremadePlaneButtonCreator& Shop() { return Get<PremadePlaneButtonCreator>("PlaneShop"); }
+  std::string EntryPath(std::string_view plane) { return std::string(kEntries) + "/" + std::string(plane); }
+  SceneObject* Viewed() {
+    return Shop().currentViewedPlane ? Shop().currentViewedPlane->root.Get() : nullptr;
+  }
+};
+
+TEST_F(PlaneShopTest, EntriesInOrderWithTheirMarkers) {
+  std::vector<std::string> names;
+  for (SceneObject* b : Shop().Buttons()) names.push_back(b->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Dart", "Kite", "Moth"}));
+  auto marker = [&](std::string_view plane, std::size_t child) {
+    return Find(EntryPath(plane)).GetTransform().GetChild(child)->Object().ActiveSelf();
+  };
+  EXPECT_EQ(TextAt(EntryPath("Moth") + "/Caption"), "Moth plane");
+  EXPECT_FALSE(marker("Dart", 2));
+  EXPECT_FALSE(marker("Dart", 3));
+  EXPECT_FALSE(marker("Kite", 2));  // free, but to be won
+  EXPECT_TRUE(marker("Kite", 3));
+  EXPECT_TRUE(marker("Moth", 2));  // crystals
+  EXPECT_TRUE(marker("Moth", 3));
+  EXPECT_TRUE(Get<GuiHider>("PlaneShop/Shop").IsShowing());
+}
+
+TEST_F(PlaneShopTest, AnAvailablePlaneBecomesTheActiveNewPlaneWithEveryPartOnTheBill) {
+  Tap(EntryPath("Dart"));
+  SceneObject* root = ActiveRoot();
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(ActivePlaneManager::Instance().IsActivePlaneNew());
+  EXPECT_FLOAT_EQ(Bill().GetCurrentCost(), 22);
+  EXPECT_EQ(Bill().GetAddedParts().Size(), 2u);
+  EXPECT_EQ(TextAt("PlaneShop/InfoPanel/Text"), "About Dart");
+  EXPECT_EQ(root->GetComponent<PartDisplayer>(), nullptr);
+  EXPECT_EQ(TextAt("BalancePanel/Panel/Bill/Value"), "-22$");
+}
+
+TEST_F(PlaneShopTest, ALockedPreviewStaysOutOfTheBill) {
+  Tap(EntryPath("Kite"));
+  SceneObject* preview = Viewed();
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(ActiveRoot(), nullptr);
+  EXPECT_TRUE(preview->GetComponent<PartDisplayer>());
+  EXPECT_FLOAT_EQ(Bill().GetCurrentCost(), 0);
+  EXPECT_FALSE(Bill().IsPlaneModified());
+  for (Collider* c : preview->GetComponentsInChildren<Collider>(true)) EXPECT_FALSE(c->Enabled());
+  Frames(10);
+  EXPECT_FALSE(Find("PlaneShop/CrystalPanel").ActiveSelf());  // it can only be won
+  // Any touch-mode change removes it.
+  CurrentTouchMode::Instance().SetTouchMode(TouchMode::Default, nullptr);
+  Frame();
+  EXPECT_EQ(Viewed(), nullptr);
+  EXPECT_FALSE(Find("PlaneShop/InfoPanel").ActiveSelf());
+}
+
+TEST_F(PlaneShopTest, BuyingWithCrystalsTakesThePlaneAtOnce) {
+  Tap(EntryPath("Moth"));
+  ASSERT_TRUE(Viewed());
+  EXPECT_EQ(ActiveRoot(), nullptr);
+  Frames(10);
+  ASSERT_TRUE(Find("PlaneShop/CrystalPanel").ActiveSelf());
+  EXPECT_TRUE(Get<Button>("PlaneShop/CrystalPanel/Buy").interactable);
+  EXPECT_EQ(TextAt("PlaneShop/CrystalPanel/Buy/Price"), "-8");
+  Tap("PlaneShop/CrystalPanel/Buy");
+  EXPECT_EQ(Crystals(), 2);
+  EXPECT_TRUE(PlayerDataPersistence::Instance().IsProductUnlocked("moth"));
+  ASSERT_TRUE(ActiveRoot());
+  EXPECT_EQ(ActiveRoot(), Viewed());
+  EXPECT_FLOAT_EQ(Bill().GetCurrentCost(), 70);
+  EXPECT_FALSE(Find("PlaneShop/CrystalPanel").ActiveSelf());
+  EXPECT_FALSE(Find(EntryPath("Moth")).GetTransform().GetChild(3)->Object().ActiveSelf());
+  EXPECT_EQ(Shop().Buttons().size(), 3u);
+}
+
+TEST_F(PlaneShopTest, CrystalsShortKeepThePurchaseButtonOff) {
+  SetCrystals(7);
+  Tap(EntryPath("Moth"));
+  Frames(10);
+  EXPECT_FALSE(Get<Button>("PlaneShop/CrystalPanel/Buy").interactable);
+  Tap("PlaneShop/CrystalPanel/Buy");
+  EXPECT_EQ(Crystals(), 7);
+  EXPECT_EQ(ActiveRoot(), nullptr);
+}
+
+TEST_F(PlaneShopTest, UnpaidChangesAreNotThrownAwayWithoutAsking) {
+  Tap(EntryPath("Dart"));
+  SceneObject* dart = ActiveRoot();
+  ASSERT_TRUE(dart);
+  CurrentTouchMode::Instance().SetTouchMode(TouchMode::PremadePlane, nullptr);
+  Frame();
+  Tap(EntryPath("Kite"));
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogText(),
+            "Are you sure you want to load Kite plane?\nWARNING: All unsaved modifications will be lost!");
+  AnswerNo();
+  EXPECT_EQ(ActiveRoot(), dart);
+  EXPECT_FLOAT_EQ(Bill().GetCurrentCost(), 22);
+  CurrentTouchMode::Instance().SetTouchMode(TouchMode::PremadePlane, nullptr);
+  Frame();
+  Tap(EntryPath("Kite"));
+  AnswerYes();
+  EXPECT_EQ(ActiveRoot(), nullptr);
+  EXPECT_TRUE(Viewed());
+}
+
+class SavedPlanesTest : public test::WorkshopFixture {
+ protected:
+  SavedPlanePanelPopulator& List() { return Get<SavedPlanePanelPopulator>("SavedPlanes"); }
+  std::vector<std::string> Listed() {
+    std::vector<std::string> names;
+    for (SceneObject* b : List().Buttons()) names.push_back(b->Name());
+    return names;
+  }
+};
+
+TEST_F(SavedPlanesTest, ListsThePlayersPlanesByNameAndSkipsADamagedFile) {
+  WriteSavedPlane(TwoPartPlane("Zephyr"));
+  WriteSavedPlane(TwoPartPlane("Albatross"));
+  Write("SavedPlanes", "Broken.json", "{not a plane");
+  Write("SavedPlanes/PremadePlanes", "Dart.json", WriteRecord(TwoPartPlane("Dart")));  // not the player's
+  OpenWorkshop({"SavedPlanes"});
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Albatross", "Zephyr"}));
+  EXPECT_EQ(TextAt("SavedPlanes/Panel/Page/Content/Zephyr/Name"), "Zephyr");
+  EXPECT_FALSE(Find("SavedPlanes/Panel/Page/Content/Zephyr/Icon").ActiveSelf());  // no icon
+  // Saving and deleting rebuild the list.
+  WriteSavedPlane(TwoPartPlane("Moth"));
+  PlanePresentationData moth;
+  moth.PlaneName = "Moth";
+  EventAggregator::Instance().SavedPlaneEvent.Invoke(&moth);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Albatross", "Moth", "Zephyr"}));
+  PlaneTreePersistence::Instance().DeletePlane("Zephyr");
+  Frame();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Albatross", "Moth"}));
+  EXPECT_EQ(Find("SavedPlanes/Panel/Page/Content").Children().size(), 2u);
+}
+
+TEST_F(SavedPlanesTest, ATapLoadsThePlaneAndWarnsWhenChangesWouldBeLost) {
+  WriteSavedPlane(TwoPartPlane("Albatross"));
+  WriteSavedPlane(TwoPartPlane("Zephyr"));
+  OpenWorkshop({"SavedPlanes"});
+  CurrentTouchMode::Instance().SetTouchMode(TouchMode::PremadePlane, nullptr);
+  Frame();
+  Tap("SavedPlanes/Panel/Page/Content/Albatross");
+  ASSERT_TRUE(ActiveRoot());
+  EXPECT_EQ(ActivePlaneManager::Instance().GetActivePlane().presentation->PlaneName, "Albatross");
+  EXPECT_FALSE(DialogOpen());
+  Bill().PartPainted(ActiveRoot());  // an unpaid change
+  CurrentTouchMode::Instance().SetTouchMode(TouchMode::PremadePlane, nullptr);
+  Frame();
+  Tap("SavedPlanes/Panel/Page/Content/Zephyr");
+  ASSERT_TRUE(DialogOpen());
+  EXPECT_EQ(DialogText(),
+            "Are you sure you want to load Zephyr?\nWARNING: All unsaved modifications will be lost!");
+  AnswerYes();
+  EXPECT_EQ(ActivePlaneManager::Instance().GetActivePlane().presentation->PlaneName, "Zephyr");
+}
+
+TEST_F(SavedPlanesTest, TheWorkshopBringsBackTheLastPlane) {
+  WriteSavedPlane(TwoPartPlane("Albatross"));
+  OpenWorkshop({"SavedPlanes"});
+  PlaneTreePersistence::Instance().LoadSavedPlane("Albatross", true);
+  Frame();
+  OpenWorkshop({"SavedPlanes"});  // back in the workshop after a level
+  ASSERT_TRUE(ActiveRoot());
+  EXPECT_EQ(ActivePlaneManager::Instance().GetActivePlane().presentation->PlaneName, "Albatross");
+  EXPECT_TRUE(GetScene().Find("SpawnPos1234"));
+}
+
+}  // namespace
+}  // namespace sw

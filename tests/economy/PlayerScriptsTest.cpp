@@ -1,0 +1,169 @@
+// The workshop tried as a player would: input scripts (tests/economy/scripts) played into the
+// "Workshop" scene from a freshly provisioned data folder, exactly as the game runs them with
+// --input-script, then the files and the money checked.
+//
+// With SKYWRIGHT_SCREENSHOTS=<folder> in the environment the scripts' screenshots are written
+// there (docs/screenshots holds the committed ones); otherwise into the test's own folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+
+#include "economy/SavedPlanePanelPopulator.h"
+#include "flight/ActivePlaneManager.h"
+#include "flight/LastPlaneTracker.h"
+#include "plane/FirstTimeLaunchSequence.h"
+#include "plane/UtilsPersistence.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Preferences.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/Storage.h"
+#include "platform/core/TempFolder.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/VirtualAxes.h"
+#include "platform/render/EventPump.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiRuntime.h"
+#include "progress/PlayerDataPersistence.h"
+
+namespace sw {
+namespace {
+
+std::string ScriptPath(std::string_view name) {
+  return std::string(SW_RESOURCE_DIR) + "/../tests/economy/scripts/" + std::string(name);
+}
+
+class PlayerScriptsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { window_ = Window::TryOpenOffscreen(1280, 720, &why_); }
+  static void TearDownTestSuite() { window_.reset(); }
+
+  void SetUp() override {
+    if (!Engine::Get().CanLoadScene("Workshop")) GTEST_SKIP() << "no Workshop scene yet";
+    Log::SetEchoToStderr(false);
+    Engine::Get().Reset();
+    Engine::Get().SetFixedStepMode(true);
+    Time::Reset();
+    Input::Get().Reset();
+    VirtualAxes::Reset();
+    Screen::SetSize(1280, 720);
+    PersistentDirectory::Set(data_.Path());
+    PreferenceStore::Reopen(data_.File("preferences.sqlite"));
+    LastPlaneTracker::LastPlane().reset();
+    // What the start-up scene does on a first launch, minus opening the tutorial.
+    FirstTimeLaunchSequence::LaunchReset();
+    FirstTimeLaunchSequence::SeedFirstLaunch();
+    startMoney_ = PlayerDataPersistence::Instance().GetPlayerMoney();
+    const char* shots = std::getenv("SKYWRIGHT_SCREENSHOTS");
+    shots_ = shots ? shots : data_.File("screenshots");
+    std::filesystem::create_directories(shots_);
+  }
+  void TearDown() override {
+    Engine::Get().Reset();
+    Engine::Get().SetFixedStepMode(false);
+    Input::Get().Reset();
+    LastPlaneTracker::LastPlane().reset();
+    PreferenceStore::Reopen(data_.File("closed.sqlite"));
+    PersistentDirectory::Set("");
+    Log::SetEchoToStderr(true);
+  }
+
+  // Plays the script in the Workshop scene as the game's main loop does; the script's
+  // screenshots land in shots_. Returns the script's failures.
+  std::vector<std::string> Play(std::string_view script, int maxFrames = 3000) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(shots_);
+    std::vector<std::string> failures;
+    {
+      Engine& engine = Engine::Get();
+      engine.LoadSceneNow("Workshop");
+      // TRANSITIONAL: the panels until the Workshop scene includes them.
+      if (!engine.ActiveScene().Find("ShopPanel", true))
+        for (const char* t : {"ShopPanel", "BalancePanel", "SavePanel", "PlaneButtons", "PartActions",
+                              "PlaneShop", "SavedPlanes"})
+          engine.ActiveScene().Adopt(
+              Scene::CloneLoose(Templates::Get(std::string("Templates/UI/") + t), false));
+      UiRuntime ui(ScriptPath(script));
+      for (int frame = 0; frame < maxFrames && !ui.ScriptFinished() && !engine.QuitRequested(); ++frame) {
+        if (window_) EventPump::Pump();
+        ui.BeforeFrame();
+        engine.Frame(0.02f);
+        if (window_) {
+          Renderer::Render(engine.ActiveScene());
+          ui.AfterRender();
+        }
+      }
+      if (!ui.ScriptFinished())
+        failures.push_back("the script did not finish in " + std::to_string(maxFrames) + " frames");
+      for (const std::string& f : ui.ScriptFailures()) failures.push_back(f);
+    }
+    std::filesystem::current_path(before);
+    return failures;
+  }
+
+  static float Money() { return PlayerDataPersistence::Instance().GetPlayerMoney(); }
+  static PlaneTreeJsonFormat SavedPlane(std::string_view name) {
+    return ReadRecord<PlaneTreeJsonFormat>(
+        fs::ReadText(fs::Join(UtilsPersistence::SavedPlanesPath(), std::string(name) + ".json")));
+  }
+  static float PriceOf(const PlaneTreeJsonFormat& plane) {
+    return std::accumulate(plane.PlaneParts.begin(), plane.PlaneParts.end(), 0.0f,
+                           [](float sum, const PlanePartData& p) { return sum + p.Cost; });
+  }
+  static std::vector<std::string> SavedPlaneList() {
+    std::vector<std::string> names;
+    if (auto* list = Engine::Get().ActiveScene().FindComponent<SavedPlanePanelPopulator>(true))
+      for (SceneObject* b : list->Buttons()) names.push_back(b->Name());
+    return names;
+  }
+  bool Drawn() const { return window_ != nullptr; }
+  std::string Shot(std::string_view file) const { return (std::filesystem::path(shots_) / file).string(); }
+
+  test::TempFolder data_;
+  std::string shots_;
+  float startMoney_ = 0;
+  inline static std::unique_ptr<Window> window_;
+  inline static std::string why_;
+};
+
+TEST_F(PlayerScriptsTest, BuildAndBuyAFirstPlane) {
+  const std::vector<std::string> failures = Play("buy_first_plane.json");
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+  const PlaneTreeJsonFormat plane = SavedPlane("Falcon");
+  ASSERT_EQ(plane.PlaneParts.size(), 3u);  // body, wing, thruster
+  EXPECT_EQ(plane.StructuralParts.size(), 1u);
+  EXPECT_EQ(plane.LiftParts.size(), 1u);
+  EXPECT_EQ(plane.ThrustParts.size(), 1u);
+  // Three new parts: the bill was their full price, and exactly that was taken.
+  EXPECT_FLOAT_EQ(Money(), startMoney_ - PriceOf(plane));
+  EXPECT_EQ(SavedPlaneList(), std::vector<std::string>{"Falcon"});
+  EXPECT_FALSE(ActivePlaneManager::Instance().IsActivePlaneNew());
+  if (Drawn()) {
+    EXPECT_TRUE(fs::Exists(Shot("workshop-shop.png")));
+    EXPECT_TRUE(fs::Exists(Shot("workshop-save-panel.png")));
+  }
+}
+
+TEST_F(PlayerScriptsTest, BuyAPremadePlaneAndSellOneOfItsParts) {
+  const std::vector<std::string> failures = Play("premade_plane_sale.json");
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+  const PlaneTreeJsonFormat bought = SavedPlane("Darty");
+  const PlaneTreeJsonFormat premade = ReadRecord<PlaneTreeJsonFormat>(
+      fs::ReadText(fs::Join(UtilsPersistence::SavedPremadePlanesPath(), "Dart.json")));
+  ASSERT_EQ(bought.PlaneParts.size() + 1, premade.PlaneParts.size());  // one part sold
+  // Bought at the price of its parts, then the sold part refunded at half its price.
+  const float sold = PriceOf(premade) - PriceOf(bought);
+  EXPECT_FLOAT_EQ(Money(), startMoney_ - PriceOf(premade) + sold * 0.5f);
+  if (Drawn()) {
+    EXPECT_TRUE(fs::Exists(Shot("workshop-plane-shop.png")));
+  }
+}
+
+}  // namespace
+}  // namespace sw

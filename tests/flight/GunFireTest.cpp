@@ -1,0 +1,97 @@
+// A plane's gun fires real projectiles that hurt what they hit.
+#include "FlightTestSupport.h"
+#include "flight/DamageableObject.h"
+#include "flight/GunProjectile.h"
+#include "plane/EventAggregator.h"
+#include "plane/GunPart.h"
+#include "platform/input/VirtualAxes.h"
+
+namespace sw::test {
+namespace {
+
+class GunFireTest : public FlightFixture {
+ protected:
+  // Body (root) → gun at (0.5, 0) on "AButton", one shot in it.
+  SceneObject* ArmedPlane() {
+    PlaneTreeJsonFormat plane;
+    plane.PlaneParts = {FlightPart("FlightBody", Id(1)), FlightPart("FlightGun", Id(2), Id(1), {0.5f, 0})};
+    plane.PlaneParts[1].UIAxisName = "AButton";
+    plane.StructuralParts = {StructuralPartData{Id(1)}, StructuralPartData{Id(2)}};
+    SceneObject* root = Build(plane);
+    gun = PartObject(root, Id(2))->GetComponent<GunPart>();
+    gun->ammo = 1;
+    return root;
+  }
+  DamageableObject* Crate(float x) {
+    SceneObject* crate = scene().CreateObject("Crate");
+    crate->GetTransform().SetPosition(Vec3(x, 0, 0));
+    crate->AddComponent<BoxCollider>()->SetSize(Vec3(2, 6, 6));
+    auto* target = crate->AddComponent<DamageableObject>();
+    target->materialType = MaterialType::Wood;  // impact × 1
+    return target;
+  }
+  GunProjectile* FindProjectile() { return scene().FindComponent<GunProjectile>(); }
+  GunPart* gun = nullptr;
+};
+
+TEST_F(GunFireTest, TheShotLeavesTheMuzzleWithThePlanesVelocityAdded) {
+  scene().GetSystem<PhysicsWorld>().SetGravity(Vec3(0));
+  SceneObject* root = ArmedPlane();
+  Launch(root, Vec2(10, 0));
+  VirtualAxes::Set("AButton", 1);
+  RunFrames(10);
+  EXPECT_EQ(FindProjectile(), nullptr);  // not before the launch is announced
+  EventAggregator::Instance().PlaneLaunchedEvent.Invoke(root);
+  Vec3 rootVelocity(0);
+  gun->FiredEvent.AddListener([&] { rootVelocity = root->GetComponent<Rigidbody>()->Velocity(); });
+  RunFrames(1);
+  GunProjectile* shot = FindProjectile();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(gun->ammo, 0);
+  EXPECT_EQ(shot->shooterRoot.Get(), root);
+  const Rigidbody* body = shot->Object().GetComponent<Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_GT(rootVelocity.x, 5);
+  EXPECT_NEAR(body->Velocity().x, rootVelocity.x + 40, 1e-4f);  // root velocity + x axis × muzzle speed
+  EXPECT_NEAR(body->Velocity().y, rootVelocity.y, 1e-4f);
+  EXPECT_EQ(shot->ProjectileDamage(), 30);
+}
+
+TEST_F(GunFireTest, TheProjectileHurtsWhatItHitsWithItsOwnOrTheGunsDamage) {
+  scene().GetSystem<PhysicsWorld>().SetGravity(Vec3(0));
+  const struct {
+    bool overrideDamage;
+    float health;
+  } cases[] = {{false, 70}, {true, 45}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.overrideDamage);
+    DamageableObject* target = Crate(8);
+    SceneObject* root = ArmedPlane();
+    gun->overrideDmg = c.overrideDamage;
+    gun->overrideDamage = 55;
+    Launch(root, Vec2(5, 0));
+    EventAggregator::Instance().PlaneLaunchedEvent.Invoke(root);
+    VirtualAxes::Set("AButton", 1);
+    RunFrames(30);
+    EXPECT_EQ(target->Health(), c.health);
+    EXPECT_EQ(FindProjectile(), nullptr);  // spent on impact
+    VirtualAxes::Set("AButton", 0);
+    scene().DestroyImmediate(root);
+    scene().DestroyImmediate(&target->Object());
+  }
+}
+
+TEST_F(GunFireTest, AnUnfiredShotDisappearsAfterItsLifetime) {
+  scene().GetSystem<PhysicsWorld>().SetGravity(Vec3(0));
+  SceneObject* root = ArmedPlane();
+  Launch(root, Vec2(0));
+  EventAggregator::Instance().PlaneLaunchedEvent.Invoke(root);
+  VirtualAxes::Set("AButton", 1);
+  RunFrames(10);
+  ASSERT_NE(FindProjectile(), nullptr);
+  RunFrames(160);  // 3 s of life
+  EXPECT_EQ(FindProjectile(), nullptr);
+}
+
+}  // namespace
+}  // namespace sw::test
