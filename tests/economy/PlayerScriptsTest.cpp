@@ -1,9 +1,9 @@
-// The workshop tried as a player would: input scripts (tests/economy/scripts) played into the
+// The workshop tried as a player would: input scripts (resources/Scripts/Workshop*.json) played into the
 // "Workshop" scene from a freshly provisioned data folder, exactly as the game runs them with
 // --input-script, then the files and the money checked.
 //
 // With SKYWRIGHT_SCREENSHOTS=<folder> in the environment the scripts' screenshots are written
-// there (docs/screenshots holds the committed ones); otherwise into the test's own folder.
+// there (docs/images holds the committed ones); otherwise into the test's own folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +19,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
-#include "platform/core/SceneFile.h"
 #include "platform/core/Storage.h"
 #include "platform/core/TempFolder.h"
 #include "platform/core/Time.h"
@@ -36,7 +35,7 @@ namespace sw {
 namespace {
 
 std::string ScriptPath(std::string_view name) {
-  return std::string(SW_RESOURCE_DIR) + "/../tests/economy/scripts/" + std::string(name);
+  return std::string(SW_RESOURCE_DIR) + "/Scripts/" + std::string(name);
 }
 
 class PlayerScriptsTest : public ::testing::Test {
@@ -83,12 +82,6 @@ class PlayerScriptsTest : public ::testing::Test {
     {
       Engine& engine = Engine::Get();
       engine.LoadSceneNow("Workshop");
-      // TRANSITIONAL: the panels until the Workshop scene includes them.
-      if (!engine.ActiveScene().Find("ShopPanel", true))
-        for (const char* t : {"ShopPanel", "BalancePanel", "SavePanel", "PlaneButtons", "PartActions",
-                              "PlaneShop", "SavedPlanes"})
-          engine.ActiveScene().Adopt(
-              Scene::CloneLoose(Templates::Get(std::string("Templates/UI/") + t), false));
       UiRuntime ui(ScriptPath(script));
       for (int frame = 0; frame < maxFrames && !ui.ScriptFinished() && !engine.QuitRequested(); ++frame) {
         if (window_) EventPump::Pump();
@@ -133,7 +126,7 @@ class PlayerScriptsTest : public ::testing::Test {
 };
 
 TEST_F(PlayerScriptsTest, BuildAndBuyAFirstPlane) {
-  const std::vector<std::string> failures = Play("buy_first_plane.json");
+  const std::vector<std::string> failures = Play("WorkshopBuyFirstPlane.json");
   for (const std::string& f : failures) ADD_FAILURE() << f;
   const PlaneTreeJsonFormat plane = SavedPlane("Falcon");
   ASSERT_EQ(plane.PlaneParts.size(), 3u);  // body, wing, thruster
@@ -151,7 +144,7 @@ TEST_F(PlayerScriptsTest, BuildAndBuyAFirstPlane) {
 }
 
 TEST_F(PlayerScriptsTest, BuyAPremadePlaneAndSellOneOfItsParts) {
-  const std::vector<std::string> failures = Play("premade_plane_sale.json");
+  const std::vector<std::string> failures = Play("WorkshopPremadePlaneSale.json");
   for (const std::string& f : failures) ADD_FAILURE() << f;
   const PlaneTreeJsonFormat bought = SavedPlane("Darty");
   const PlaneTreeJsonFormat premade = ReadRecord<PlaneTreeJsonFormat>(
