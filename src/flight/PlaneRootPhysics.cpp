@@ -425,7 +425,8 @@ void PlaneRootPhysics::ApplyFlightForces() {
   Vec2 totalForce(0);
   float totalTorque = 0;
   bool someLeft = false;
-  // Every part: is it still ours, and where is it (parents before children).
+  // Every part: is it still ours, where is it (parents before children), its drag and its thrust,
+  // and the rudders' deflections.
   const std::size_t count = entries_.size();
   for (std::size_t i = 0; i < count; ++i) {
     // Part objects and their components lie scattered in memory: ask for those of a part a few
@@ -449,12 +450,6 @@ void PlaneRootPhysics::ApplyFlightForces() {
     }
     e.live = o;
     Place(e, *o);
-  }
-  // Every part still ours: its drag and its thrust (each part on its own, so that the work of
-  // several parts overlaps), and the rudders' deflections.
-  for (std::size_t i = 0; i < count; ++i) {
-    Entry& e = entries_[i];
-    if (!e.inBody) continue;
     PartForceRecord& f = e.forces;
     // The relative wind at the part: wind − the body's velocity there, v + ω × (p − c).
     const Vec2 arm = e.origin - com;

@@ -67,12 +67,12 @@ TEST_F(FlightDeterminismTest, TheSameFlightTwiceIsTheSameBitForBit) {
 
 TEST_F(FlightDeterminismTest, TheScriptedFlightEndsWhereItAlwaysHas) {
   const FlightResult r = Fly();
-  EXPECT_NEAR(r.position.x, 29.1315231f, 1e-4f);
-  EXPECT_NEAR(r.position.y, -0.83115232f, 1e-4f);
-  EXPECT_NEAR(r.velocity.x, 2.49549937f, 1e-4f);
-  EXPECT_NEAR(r.velocity.y, 0.099628821f, 1e-4f);
-  EXPECT_NEAR(r.rotation, 2.17508101f, 1e-3f);
-  EXPECT_NEAR(r.durabilitySum, 479.519806f, 1e-3f);  // it touched down hard enough to dent
+  EXPECT_NEAR(r.position.x, 29.1315269f, 1e-5f);
+  EXPECT_NEAR(r.position.y, -0.831152081f, 1e-5f);
+  EXPECT_NEAR(r.velocity.x, 2.49549818f, 1e-5f);
+  EXPECT_NEAR(r.velocity.y, 0.0996327102f, 1e-5f);
+  EXPECT_NEAR(r.rotation, 2.17511725f, 1e-4f);
+  EXPECT_NEAR(r.durabilitySum, 479.519836f, 1e-3f);  // it touched down hard enough to dent
 }
 
 }  // namespace
