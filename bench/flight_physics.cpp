@@ -70,7 +70,7 @@ PlanePartData Part(const std::string& templateName, int id, int parent, Vector2S
 }
 
 // A plane of `count` parts: a body root and chains of five below it (body, wing, rudder on that
-// wing, wing, thruster), each part 0.3 along x from its parent, chains fanned out in y.
+// wing, wing, thruster), each part sits 0.3 along x from its parent, chains fanned out in y.
 PlaneTreeJsonFormat PlaneOfParts(int count) {
   PlaneTreeJsonFormat plane;
   plane.PlaneParts.push_back(Part("FlightBody", 1, 0, {}));
