@@ -10,12 +10,6 @@
 namespace sw {
 namespace {
 
-// The general number format: the shortest digits that read back to the same float.
-std::string NumberText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  return std::string(buffer, result.ptr);
-}
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -87,7 +81,7 @@ void ValidateCatalogueEntry(const PlanePartButtonData& entry, std::string_view f
   if (const auto problem = FindPlanePartDataProblem(entry.PlanePartData); !problem.empty())
     Fail(fileName, "PlanePartData: " + problem);
   if (entry.PlanePartData.Cost < 0)
-    Fail(fileName, "PlanePartData.Cost " + NumberText(entry.PlanePartData.Cost) +
+    Fail(fileName, "PlanePartData.Cost " + FloatText(entry.PlanePartData.Cost) +
                        " is negative; a part's price is 0 dollars or more");
 }
 void ValidateCatalogueEntry(const StructuralPartButtonData& entry, std::string_view fileName) {

@@ -30,19 +30,14 @@ std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
-std::string NumberText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  return std::string(buffer, result.ptr);
-}
 
 // Throws std::out_of_range when `balance` + `amount` is not a balance a player data file may hold.
 float MoneyAfter(float balance, float amount) {
   const float result = balance + amount;
   if (!std::isfinite(amount) || !std::isfinite(result) || std::fabs(result) > kMaxPlayerMoney)
-    throw std::out_of_range("Adding " + NumberText(amount) + "$ to the balance of " + NumberText(balance) +
-                            "$ would leave it outside -" + NumberText(kMaxPlayerMoney) + " to " +
-                            NumberText(kMaxPlayerMoney) + "$; the money was not changed");
+    throw std::out_of_range("Adding " + FloatText(amount) + "$ to the balance of " + FloatText(balance) +
+                            "$ would leave it outside -" + FloatText(kMaxPlayerMoney) + " to " +
+                            FloatText(kMaxPlayerMoney) + "$; the money was not changed");
   return result;
 }
 

@@ -14,12 +14,6 @@ namespace {
 constexpr std::array<std::string_view, 6> kUnlockTypeNames = {"Lift",   "Thrust",       "Structural",
                                                               "Rudder", "PremadePlane", "RewardedPlane"};
 
-// The general number format: the shortest digits that read back to the same float.
-std::string NumberText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-  return std::string(buffer, result.ptr);
-}
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -76,8 +70,8 @@ UnlockType ParseUnlockType(std::string_view name) {
 
 void ValidatePlayerData(const PlayerData& data, std::string_view fileName) {
   if (!std::isfinite(data.Money) || std::fabs(data.Money) > kMaxPlayerMoney)
-    Fail(fileName, "Money " + NumberText(data.Money) + " is outside -" + NumberText(kMaxPlayerMoney) +
-                       " to " + NumberText(kMaxPlayerMoney) + " dollars; the file was damaged");
+    Fail(fileName, "Money " + FloatText(data.Money) + " is outside -" + FloatText(kMaxPlayerMoney) +
+                       " to " + FloatText(kMaxPlayerMoney) + " dollars; the file was damaged");
   const auto& keys = GlobalNames::GamePreferenceKeys;
   const auto& worlds = data.Progress.Worlds;
   for (std::size_t w = 0; w < worlds.size(); ++w) {

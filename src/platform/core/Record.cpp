@@ -43,6 +43,12 @@ double ShortestDouble(float value) {
 
 namespace sw {
 
+std::string FloatText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  return std::string(buffer, result.ptr);
+}
+
 Json ParseJson(std::string_view text, const std::string& what) {
   try {
     return Json::parse(text.begin(), text.end());

@@ -217,6 +217,9 @@ void FromJsonValue(const Json& json, T& value, const std::string& path) {
   }
 }
 
+// The shortest digits that read back to the same float ("0.1", "3.4028235e+38"), for messages.
+std::string FloatText(float value);
+
 // ---- whole documents ----
 
 // Parses text as JSON; throws RecordError naming `what` (a file name, say) when it is not JSON.

@@ -10,15 +10,6 @@ namespace sw {
 
 SW_REGISTER_COMPONENT(Scrollbar)
 
-namespace {
-int AxisOf(SliderDirection d) {
-  return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
-}
-bool Reversed(SliderDirection d) {
-  return d == SliderDirection::RightToLeft || d == SliderDirection::BottomToTop;
-}
-}  // namespace
-
 void Scrollbar::Reflect(FieldVisitor& v) {
   Selectable::Reflect(v);
   v("handleRect", handleRect);
@@ -70,10 +61,10 @@ void Scrollbar::SetSize(float s) {
 void Scrollbar::UpdateVisuals() {
   RectTransform* h = handleRect.Get();
   if (!h) return;
-  const int a = AxisOf(direction);
+  const int a = SliderAxis(direction);
   const float s = std::clamp(size, 0.0f, 1.0f);
   float lo = value * (1 - s), hi = lo + s;
-  if (Reversed(direction)) {
+  if (SliderReversed(direction)) {
     const float l = 1 - hi;
     hi = 1 - lo;
     lo = l;
@@ -86,12 +77,12 @@ void Scrollbar::MoveTo(Vec2 p) {
   const RectTransform* h = handleRect.Get();
   const RectTransform* track = h ? h->ParentRect() : nullptr;
   if (!track) return;
-  const int a = AxisOf(direction);
+  const int a = SliderAxis(direction);
   const Rect r = track->ScreenRect();
   const float free = r.Size()[a] * (1 - std::clamp(size, 0.0f, 1.0f));
   if (free <= 0) return;
   float t = (p[a] - grabOffset_ - r.Min()[a]) / free;
-  if (Reversed(direction)) t = 1 - t;
+  if (SliderReversed(direction)) t = 1 - t;
   SetValue(t);
 }
 
@@ -99,7 +90,7 @@ void Scrollbar::OnPointerDown(const PointerEvent& e) {
   Selectable::OnPointerDown(e);
   const RectTransform* h = handleRect.Get();
   if (!IsInteractable() || !h) return;
-  const int a = AxisOf(direction);
+  const int a = SliderAxis(direction);
   const Rect hr = h->ScreenRect();
   // Grabbed on the handle: keep the grip; elsewhere: the handle's centre jumps to the touch.
   grabOffset_ = hr.Contains(e.position) ? e.position[a] - hr.Min()[a] : hr.Size()[a] * 0.5f;

@@ -10,15 +10,6 @@ namespace sw {
 
 SW_REGISTER_COMPONENT(Slider)
 
-namespace {
-int AxisOf(SliderDirection d) {
-  return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
-}
-bool Reversed(SliderDirection d) {
-  return d == SliderDirection::RightToLeft || d == SliderDirection::BottomToTop;
-}
-}  // namespace
-
 void Slider::Reflect(FieldVisitor& v) {
   Selectable::Reflect(v);
   v("minValue", minValue);
@@ -74,14 +65,14 @@ void Slider::SetNormalizedValue(float n) {
 }
 
 void Slider::UpdateVisuals() {
-  const int a = AxisOf(direction);
+  const int a = SliderAxis(direction);
   const float n = NormalizedValue();
   if (RectTransform* fill = fillRect.Get()) {
-    fill->anchorMin[a] = Reversed(direction) ? 1 - n : 0;
-    fill->anchorMax[a] = Reversed(direction) ? 1 : n;
+    fill->anchorMin[a] = SliderReversed(direction) ? 1 - n : 0;
+    fill->anchorMax[a] = SliderReversed(direction) ? 1 : n;
   }
   if (RectTransform* handle = handleRect.Get()) {
-    handle->anchorMin[a] = handle->anchorMax[a] = Reversed(direction) ? 1 - n : n;
+    handle->anchorMin[a] = handle->anchorMax[a] = SliderReversed(direction) ? 1 - n : n;
   }
 }
 
@@ -95,12 +86,12 @@ Rect Slider::TrackRect() const {
 }
 
 void Slider::MoveTo(Vec2 p) {
-  const int a = AxisOf(direction);
+  const int a = SliderAxis(direction);
   const Rect track = TrackRect();
   const float length = track.Size()[a];
   if (length <= 0) return;
   float t = (p[a] - grabOffset_ - track.Min()[a]) / length;
-  if (Reversed(direction)) t = 1 - t;
+  if (SliderReversed(direction)) t = 1 - t;
   SetNormalizedValue(std::clamp(t, 0.0f, 1.0f));
 }
 
@@ -110,7 +101,8 @@ void Slider::OnPointerDown(const PointerEvent& e) {
   grabOffset_ = 0;
   if (const RectTransform* h = handleRect.Get()) {
     const Rect r = h->ScreenRect();
-    if (r.Contains(e.position)) grabOffset_ = e.position[AxisOf(direction)] - r.Center()[AxisOf(direction)];
+    if (r.Contains(e.position))
+      grabOffset_ = e.position[SliderAxis(direction)] - r.Center()[SliderAxis(direction)];
   }
   MoveTo(e.position);
 }

@@ -12,6 +12,15 @@ namespace sw {
 class RectTransform;
 
 enum class SliderDirection { LeftToRight, RightToLeft, TopToBottom, BottomToTop };
+
+// 0 for a horizontal direction, 1 for a vertical one.
+inline int SliderAxis(SliderDirection d) {
+  return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
+}
+// True when the value grows against the screen axis (right to left, bottom to top).
+inline bool SliderReversed(SliderDirection d) {
+  return d == SliderDirection::RightToLeft || d == SliderDirection::BottomToTop;
+}
 template <>
 struct EnumNames<SliderDirection> {
   static constexpr std::array<const char*, 4> kNames = {"LeftToRight", "RightToLeft", "TopToBottom",
