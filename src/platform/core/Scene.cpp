@@ -42,8 +42,10 @@ SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> tree, Transform* parent, 
       throw std::logic_error("the parent of '" + raw->Name() + "' is in another scene");
     raw->parent_ = &parent->Object();
     parent->Object().children_.push_back(std::move(tree));
+    NoteStructureChange();
   } else {
     roots_.push_back(std::move(tree));
+    NoteStructureChange();
   }
   raw->transform_.dirty_ = false;
   raw->transform_.MarkDirty();
@@ -125,6 +127,7 @@ void Scene::WakePendingRoots() {
     tree->SetSceneRecursive(this);
     added.push_back(tree.get());
     roots_.push_back(std::move(tree));
+    NoteStructureChange();
   }
   pendingRoots_.clear();
   for (SceneObject* o : added) o->RefreshActiveInHierarchy();
@@ -136,6 +139,7 @@ void Scene::AppendLooseChild(SceneObject& parent, std::unique_ptr<SceneObject> c
   child->transform_.dirty_ = false;
   child->transform_.MarkDirty();
   parent.children_.push_back(std::move(child));
+  NoteStructureChange();
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& original, Transform* parent, bool worldPositionStays) {
@@ -364,6 +368,7 @@ void Scene::TickInvokes() {
 void Scene::DestroyComponentNow(Component* c) {
   if (c->destroying_) return;
   c->destroying_ = true;
+  NoteStructureChange();
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
     c->OnDisable();
@@ -390,6 +395,7 @@ void Scene::DestroyNow(SceneObject* object) {
     return true;
   });
   for (SceneObject* o : subtree) o->destroying_ = true;
+  NoteStructureChange();
   // OnDisable, then OnDestroy, parents first as in deactivation.
   for (SceneObject* o : subtree) {
     if (o->activeInHierarchy_) {

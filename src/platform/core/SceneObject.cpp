@@ -7,6 +7,18 @@
 
 namespace sw {
 
+namespace {
+std::uint64_t structureVersion = 0;
+}  // namespace
+
+std::uint64_t StructureVersion() {
+  return structureVersion;
+}
+
+void NoteStructureChange() {
+  ++structureVersion;
+}
+
 // ---------------- Transform ----------------
 
 void Transform::MarkDirty() {
@@ -121,6 +133,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
   const std::size_t from = SiblingIndex();
   index = std::min(index, list->size() - 1);
   if (from == index) return;
+  NoteStructureChange();
   auto self = std::move((*list)[from]);
   list->erase(list->begin() + static_cast<std::ptrdiff_t>(from));
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
@@ -193,6 +206,7 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
       break;
     }
   owner_.parent_ = newParent;
+  NoteStructureChange();
   if (newParent) {
     newParent->children_.push_back(std::move(self));
   } else {
@@ -216,6 +230,7 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {
   id_ = ObjectRegistry::Add(this);
+  NoteStructureChange();
 }
 
 SceneObject::~SceneObject() {
@@ -223,6 +238,7 @@ SceneObject::~SceneObject() {
   children_.clear();
   components_.clear();
   ObjectRegistry::Remove(id_);
+  NoteStructureChange();
 }
 
 void SceneObject::SetLayer(int layer) {
@@ -242,6 +258,7 @@ void SceneObject::RefreshActiveInHierarchy() {
   if (should == activeInHierarchy_) {
     return;
   }
+  NoteStructureChange();
   if (should) {
     // Parents wake before children. A child's OnEnable may reorder its siblings (bring itself to
     // the front), so the children are walked from a list taken first: none is skipped.
@@ -273,6 +290,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
+  NoteStructureChange();
   if (activeInHierarchy_ && scene_) scene_->WakeComponent(*raw);
   return raw;
 }
@@ -298,6 +316,7 @@ Component::Component() {
 
 Component::~Component() {
   ObjectRegistry::Remove(id_);
+  NoteStructureChange();
 }
 
 Transform& Component::GetTransform() const {
@@ -315,6 +334,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  NoteStructureChange();
   if (!awoken_ || !object_->activeInHierarchy_ || destroying_) return;
   Scene* scene = object_->scene_;
   if (enabled) {

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: a name, tag, layer, active flag, a transform and components. An object owns its
 // children and its components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ namespace sw {
 
 class Scene;
 class SceneObject;
+
+// A counter of changes to the shape of every scene: objects and components made or destroyed,
+// parents and sibling order, active and enabled flags. A cache of a scene's structure (the UI's
+// widget list) is good while the counter has not moved; nothing else about it means anything.
+std::uint64_t StructureVersion();
+void NoteStructureChange();
 
 // Placement of an object relative to its parent: local position, rotation and scale, and the
 // world placement they make through the parents. World matrices are cached and refreshed lazily.

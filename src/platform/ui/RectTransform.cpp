@@ -35,24 +35,29 @@ float RectTransform::ScaleFactor() const {
   return c ? c->ScaleFactor() : 1.0f;
 }
 
-RectTransform::Placement RectTransform::ComputePlacement() const {
+RectTransform::Placement RectTransform::ScreenPlacement(float scale) {
   Placement out;
-  const RectTransform* parent = ParentRect();
+  out.layout = {0, 0, static_cast<float>(Screen::Width()) / scale,
+                static_cast<float>(Screen::Height()) / scale};
+  out.canvas = out.layout;
+  return out;
+}
+
+RectTransform::Placement RectTransform::ComputePlacement() const {
   const Canvas* canvas = Object().GetComponent<Canvas>();
-  if (canvas && canvas == RootCanvas()) {
-    // A root canvas covers the screen.
-    const float s = canvas->ScaleFactor();
-    out.layout = {0, 0, static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
-    out.canvas = out.layout;
-    return out;
-  }
+  if (canvas && canvas == RootCanvas()) return ScreenPlacement(canvas->ScaleFactor());  // covers the screen
+  const RectTransform* parent = ParentRect();
   Placement p;
   if (parent) {
     p = parent->ComputePlacement();
   } else {
-    const float s = ScaleFactor();
-    p.layout = {0, 0, static_cast<float>(Screen::Width()) / s, static_cast<float>(Screen::Height()) / s};
+    p.layout = ScreenPlacement(ScaleFactor()).layout;
   }
+  return PlaceIn(p);
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const Placement& p) const {
+  Placement out;
   const Vec2 pmin = p.layout.Min(), psize = p.layout.Size();
   const Vec2 a0 = pmin + anchorMin * psize;
   const Vec2 a1 = pmin + anchorMax * psize;

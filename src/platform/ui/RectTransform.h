@@ -70,6 +70,11 @@ class RectTransform : public Component {
     Rect canvas;  // the final rectangle in canvas units
   };
   Placement ComputePlacement() const;
+  // This rectangle placed inside its parent's placement (what ComputePlacement does once the
+  // parent's is known; the UI walks its trees top-down with it).
+  Placement PlaceIn(const Placement& parent) const;
+  // The placement of a root canvas: the whole screen at `scale` pixels per canvas unit.
+  static Placement ScreenPlacement(float scale);
 };
 
 }  // namespace sw

@@ -71,42 +71,117 @@ std::vector<Canvas*> UiSystem::RootCanvases() const {
   return out;
 }
 
-void UiSystem::Walk(SceneObject& o, Rect clip, float alpha, bool blocks, float scale,
-                    std::vector<Element>& out) {
+void UiSystem::Refresh() {
+  if (treesVersion_ == StructureVersion()) return;
+  trees_.clear();
+  nodes_.clear();
+  canvasGroups_.clear();
+  graphics_.clear();
+  fitters_.clear();
+  layouts_.clear();
+  for (Canvas* c : RootCanvases()) {
+    Tree t{};
+    t.canvas = c;
+    t.nodesBegin = static_cast<std::uint32_t>(nodes_.size());
+    t.fittersBegin = static_cast<std::uint32_t>(fitters_.size());
+    t.layoutsBegin = static_cast<std::uint32_t>(layouts_.size());
+    AddNode(c->Object(), -1);
+    t.nodesEnd = static_cast<std::uint32_t>(nodes_.size());
+    t.fittersEnd = static_cast<std::uint32_t>(fitters_.size());
+    t.layoutsEnd = static_cast<std::uint32_t>(layouts_.size());
+    trees_.push_back(t);
+  }
+  treesVersion_ = StructureVersion();
+}
+
+void UiSystem::AddNode(SceneObject& o, int parent) {
   if (!o.ActiveInHierarchy()) return;
-  for (const auto* g : o.GetComponents<CanvasGroup>()) {
-    if (!g->Enabled()) continue;
-    if (g->ignoreParentGroups) {
-      alpha = 1;
-      blocks = true;
+  Node n{};
+  n.parent = parent;
+  n.rect = o.GetComponent<RectTransform>();
+  n.groupsBegin = static_cast<std::uint32_t>(canvasGroups_.size());
+  n.graphicsBegin = static_cast<std::uint32_t>(graphics_.size());
+  for (const auto& c : o.Components()) {
+    Component* raw = c.get();
+    if (auto* g = dynamic_cast<CanvasGroup*>(raw)) canvasGroups_.push_back(g);
+    if (auto* l = dynamic_cast<LayoutGroup*>(raw)) layouts_.push_back(l);
+    if (!n.rect) continue;
+    if (auto* g = dynamic_cast<Graphic*>(raw)) graphics_.push_back(g);
+    if (auto* m = dynamic_cast<RectMask*>(raw); m && !n.mask) n.mask = m;
+  }
+  n.groupsEnd = static_cast<std::uint32_t>(canvasGroups_.size());
+  n.graphicsEnd = static_cast<std::uint32_t>(graphics_.size());
+  const int self = static_cast<int>(nodes_.size());
+  nodes_.push_back(n);
+  for (const auto& child : o.Children()) AddNode(*child, self);
+  for (auto* f : o.GetComponents<ContentSizeFitter>()) fitters_.push_back(f);
+}
+
+void UiSystem::SortTrees() {
+  // Stable by sortingOrder (scene order among equals); a handful of canvases, so insertion.
+  treeOrder_.resize(trees_.size());
+  for (std::uint32_t i = 0; i < treeOrder_.size(); ++i) {
+    std::uint32_t j = i;
+    for (; j > 0 && trees_[treeOrder_[j - 1]].canvas->sortingOrder > trees_[i].canvas->sortingOrder; --j)
+      treeOrder_[j] = treeOrder_[j - 1];
+    treeOrder_[j] = i;
+  }
+}
+
+void UiSystem::CollectInto(std::vector<Element>& out) {
+  out.clear();
+  Refresh();
+  SortTrees();
+  placements_.resize(nodes_.size());
+  inherited_.resize(nodes_.size());
+  for (const std::uint32_t treeIndex : treeOrder_) {
+    const Tree& tree = trees_[treeIndex];
+    const float scale = tree.canvas->ScaleFactor();
+    for (std::uint32_t i = tree.nodesBegin; i < tree.nodesEnd; ++i) {
+      const Node& n = nodes_[i];
+      Inherited state = n.parent < 0 ? Inherited{kEverywhere, 1, true} : inherited_[n.parent];
+      for (std::uint32_t k = n.groupsBegin; k < n.groupsEnd; ++k) {
+        const CanvasGroup* g = canvasGroups_[k];
+        if (g->Enabled() && g->ignoreParentGroups) {
+          state.alpha = 1;
+          state.blocks = true;
+        }
+      }
+      for (std::uint32_t k = n.groupsBegin; k < n.groupsEnd; ++k) {
+        const CanvasGroup* g = canvasGroups_[k];
+        if (!g->Enabled()) continue;
+        state.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        state.blocks = state.blocks && g->blocksRaycasts;
+      }
+      if (n.rect) {
+        placements_[i] =
+            n.parent < 0 ? RectTransform::ScreenPlacement(scale) : n.rect->PlaceIn(placements_[n.parent]);
+        const Rect c = placements_[i].canvas;
+        const Rect rect{c.x * scale, c.y * scale, c.width * scale, c.height * scale};
+        for (std::uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k)
+          if (graphics_[k]->Enabled())
+            out.push_back({graphics_[k], rect, state.clip, state.alpha, scale, state.blocks});
+        if (n.mask && n.mask->Enabled()) state.clip = state.clip.Intersect(rect);
+      } else {
+        placements_[i] = n.parent < 0 ? RectTransform::ScreenPlacement(scale) : placements_[n.parent];
+      }
+      inherited_[i] = state;
     }
   }
-  for (const auto* g : o.GetComponents<CanvasGroup>()) {
-    if (!g->Enabled()) continue;
-    alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-    blocks = blocks && g->blocksRaycasts;
-  }
-  const RectTransform* rt = o.GetComponent<RectTransform>();
-  const Rect rect = rt ? rt->ScreenRect() : Rect{};
-  if (rt) {
-    for (Graphic* g : o.GetComponents<Graphic>())
-      if (g->Enabled()) out.push_back({g, rect, clip, alpha, scale, blocks});
-    if (const auto* mask = o.GetComponent<RectMask>(); mask && mask->Enabled()) clip = clip.Intersect(rect);
-  }
-  for (const auto& child : o.Children()) Walk(*child, clip, alpha, blocks, scale, out);
 }
 
 std::vector<UiSystem::Element> UiSystem::CollectElements() {
+  Layout();
   std::vector<Element> out;
-  for (Canvas* c : RootCanvases()) Walk(c->Object(), kEverywhere, 1, true, c->ScaleFactor(), out);
+  CollectInto(out);
   return out;
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 p) {
   Layout();
+  CollectInto(hitElements_);
   std::vector<RaycastResult> hits;
-  const auto elements = CollectElements();
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+  for (auto it = hitElements_.rbegin(); it != hitElements_.rend(); ++it) {
     if (!it->graphic->raycastTarget || !it->blocksRaycasts) continue;
     if (!it->clip.Contains(p) || !it->rect.Contains(p)) continue;
     hits.push_back({it->graphic, &it->graphic->Object(), it->rect});
@@ -124,23 +199,27 @@ bool UiSystem::IsTouchCaptured(std::int64_t finger) const {
 }
 
 void UiSystem::Layout() {
-  for (Canvas* c : RootCanvases()) {
-    // Sizes that follow content first (children before parents), then groups place their
-    // children (parents before children, so a child group works inside its final rectangle).
-    auto fit = [](auto& self, SceneObject& o) -> void {
-      if (!o.ActiveInHierarchy()) return;
-      for (const auto& child : o.Children()) self(self, *child);
-      for (auto* f : o.GetComponents<ContentSizeFitter>())
-        if (f->Enabled()) f->Fit();
-    };
-    auto arrange = [](auto& self, SceneObject& o) -> void {
-      if (!o.ActiveInHierarchy()) return;
-      for (auto* g : o.GetComponents<LayoutGroup>())
-        if (g->Enabled()) g->Arrange();
-      for (const auto& child : o.Children()) self(self, *child);
-    };
-    fit(fit, c->Object());
-    arrange(arrange, c->Object());
+  // Sizes that follow content first (children before parents), then groups place their children
+  // (parents before children, so a child group works inside its final rectangle). A fitter or
+  // group that changes the structure (rare) makes the lists stale: they are made again and the
+  // pass repeated, a bounded number of times.
+  for (int pass = 0; pass < 3; ++pass) {
+    Refresh();
+    SortTrees();
+    const std::uint64_t version = treesVersion_;
+    bool changed = false;
+    for (std::size_t t = 0; t < treeOrder_.size() && !changed; ++t) {
+      const Tree& tree = trees_[treeOrder_[t]];
+      for (std::uint32_t k = tree.fittersBegin; k < tree.fittersEnd && !changed; ++k) {
+        if (fitters_[k]->Enabled()) fitters_[k]->Fit();
+        changed = StructureVersion() != version;
+      }
+      for (std::uint32_t k = tree.layoutsBegin; k < tree.layoutsEnd && !changed; ++k) {
+        if (layouts_[k]->Enabled()) layouts_[k]->Arrange();
+        changed = StructureVersion() != version;
+      }
+    }
+    if (!changed) return;
   }
 }
 
@@ -252,10 +331,10 @@ void UiSystem::Finished(Capture& c, const Touch& t, bool canceled) {
 }
 
 void UiSystem::Draw(UiPainter& painter) {
-  Layout();
+  const std::vector<Element> elements = CollectElements();  // its own list: a graphic may ask for hit tests
   const Rect* current = nullptr;
   Rect currentClip;
-  for (const Element& el : CollectElements()) {
+  for (const Element& el : elements) {
     if (!current || !(el.clip == currentClip)) {
       if (current) painter.PopClip();
       currentClip = el.clip;

@@ -8,6 +8,10 @@
 // other way: the topmost graphic under a point that is a raycast target, inside every mask above
 // it and not under a canvas group that lets touches through, is hit first.
 //
+// The widget trees are kept as a list of their active objects and the components the UI asks
+// about, made again whenever any scene's structure changes (StructureVersion); rectangles, group
+// opacity and flags are read fresh at every use, so a hit test is right at once after a change.
+//
 // Each frame (after the components' Update): layout, then every touch of this frame is routed.
 // A touch that begins on a widget belongs to the UI until it ends: the widget gets its press,
 // drags and click (see PointerEvents.h). A touch that begins elsewhere is left to the game, which
@@ -21,13 +25,19 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Touch.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UiTypes.h"
 
 namespace sw {
 
 class Graphic;
 class Canvas;
+class CanvasGroup;
+class ContentSizeFitter;
 class Input;
+class LayoutGroup;
+class RectMask;
+class RectTransform;
 class UiPainter;
 
 struct RaycastResult {
@@ -96,13 +106,50 @@ class UiSystem : public SceneSystem {
     Vec2 lastPosition{0};
   };
 
-  void Walk(SceneObject& o, Rect clip, float alpha, bool blocks, float scale, std::vector<Element>& out);
+  // One active object of a widget tree, parents before children in sibling order.
+  struct Node {
+    const RectTransform* rect;  // nullptr: the parent's placement passes through
+    int parent;                 // node index; -1 for the root canvas's object
+    const RectMask* mask;
+    std::uint32_t groupsBegin, groupsEnd;      // into canvasGroups_
+    std::uint32_t graphicsBegin, graphicsEnd;  // into graphics_
+  };
+  struct Tree {
+    Canvas* canvas;
+    std::uint32_t nodesBegin, nodesEnd;
+    std::uint32_t fittersBegin, fittersEnd;  // children before parents
+    std::uint32_t layoutsBegin, layoutsEnd;  // parents before children
+  };
+  // What CollectInto carries from a node to its children.
+  struct Inherited {
+    Rect clip;
+    float alpha;
+    bool blocks;
+  };
+
+  void Refresh();
+  void AddNode(SceneObject& o, int parent);
+  void SortTrees();
+  void CollectInto(std::vector<Element>& out);
   void Began(const Touch& t);
   void Continued(Capture& c, const Touch& t);
   void Finished(Capture& c, const Touch& t, bool canceled);
   Capture* Find(std::int64_t finger);
 
   Scene& scene_;
+  std::uint64_t treesVersion_ = ~std::uint64_t{0};
+  std::vector<Tree> trees_;
+  std::vector<Node> nodes_;
+  std::vector<CanvasGroup*> canvasGroups_;
+  std::vector<Graphic*> graphics_;
+  std::vector<ContentSizeFitter*> fitters_;
+  std::vector<LayoutGroup*> layouts_;
+  // Scratch of every use, kept to spare allocations.
+  std::vector<std::uint32_t> treeOrder_;  // trees_ by sortingOrder
+  std::vector<RectTransform::Placement> placements_;
+  std::vector<Inherited> inherited_;
+  std::vector<Element> hitElements_;
+
   std::vector<Capture> captures_;
   Handle<SceneObject> selected_;
 };

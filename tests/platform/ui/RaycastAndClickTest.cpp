@@ -1,5 +1,7 @@
 // What lies under a screen point (sibling order, canvases, groups, masks), which touches belong to
 // the UI, and when a button's click runs.
+#include <functional>
+
 #include "UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -77,6 +79,65 @@ TEST_F(RaycastTest, CanvasesAreHitInReverseSortingOrder) {
   popup->GetComponent<Canvas>()->sortingOrder = 5;
   EXPECT_EQ(NamesAt({350, 250}).front(), "PopupPanel");
 }
+
+// The UI keeps its widget lists between hit tests; each change below, made after a hit test, must
+// show in the next one without a frame in between.
+struct ChangeCase {
+  const char* name;
+  std::function<void(Scene&, SceneObject* canvas, SceneObject* back, SceneObject* front)> change;
+  std::vector<std::string> hitsAt350x250;
+};
+
+class RaycastAfterChangeTest : public RaycastTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(RaycastAfterChangeTest, TheNextHitTestSeesIt) {
+  ASSERT_EQ(NamesAt({350, 250}), (std::vector<std::string>{"Front", "Back"}));
+  GetParam().change(GetScene(), canvas, back, front);
+  EXPECT_EQ(NamesAt({350, 250}), GetParam().hitsAt350x250);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RaycastAfterChangeTest,
+    ::testing::Values(
+        ChangeCase{"Moved",
+                   [](Scene&, SceneObject*, SceneObject*, SceneObject* f) {
+                     f->GetComponent<RectTransform>()->anchoredPosition = {600, 200};
+                   },
+                   {"Back"}},
+        ChangeCase{"DestroyedAtOnce",
+                   [](Scene& s, SceneObject*, SceneObject*, SceneObject* f) { s.DestroyImmediate(f); },
+                   {"Back"}},
+        ChangeCase{"ReparentedUnderTheBackOne",
+                   [](Scene&, SceneObject*, SceneObject* b, SceneObject* f) {
+                     f->GetTransform().SetParent(&b->GetTransform(), false);  // now 100, 100 further
+                   },
+                   {"Back"}},
+        ChangeCase{"NewWidgetOnTop",
+                   [](Scene& s, SceneObject* c, SceneObject*, SceneObject*) {
+                     SceneObject* o = s.CreateObject("Top", &c->GetTransform());
+                     o->AddComponent<RectTransform>()->StretchToParent();
+                     o->AddComponent<Image>();
+                   },
+                   {"Top", "Front", "Back"}},
+        ChangeCase{"InstantiatedCopy",
+                   [](Scene& s, SceneObject* c, SceneObject* b, SceneObject*) {
+                     s.Instantiate(*b, &c->GetTransform(), false)->SetName("Copy");
+                   },
+                   {"Copy", "Front", "Back"}},
+        ChangeCase{"ParentGroupClosed",
+                   [](Scene&, SceneObject* c, SceneObject*, SceneObject*) {
+                     c->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+                   },
+                   {}},
+        ChangeCase{"CanvasDisabled",
+                   [](Scene&, SceneObject* c, SceneObject*, SceneObject*) {
+                     c->GetComponent<Canvas>()->SetEnabled(false);
+                   },
+                   {}},
+        ChangeCase{"ScreenHalved",  // the canvas scales by half: Front's corner is now at the point
+                   [](Scene&, SceneObject*, SceneObject*, SceneObject*) { Screen::SetSize(640, 360); },
+                   {"Front"}}),
+    [](const ::testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(RaycastTest, ATouchThatBeginsOnAWidgetBelongsToTheUiUntilItEnds) {
   Down({350, 250}, 1);
