@@ -2,32 +2,10 @@
 // allocations of a steady frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counting every allocation of the program: new and delete go straight to malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace sw {
 namespace {
@@ -116,14 +94,14 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   for (int i = 0; i < 1000; ++i) scene.CreateObject("o")->AddComponent<Counter>();
   Engine::Get().Frame(0);
   Engine::Get().Frame(0);
-  long before = g_allocations.load();
+  long before = bench::Allocations();
   long frames = 0;
   for (auto _ : state) {
     Engine::Get().Frame(0);
     ++frames;
   }
   state.counters["allocations_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames ? frames : 1);
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames ? frames : 1);
   Engine::Get().Reset();
 }
 BENCHMARK(BM_SteadyFrameAllocations);

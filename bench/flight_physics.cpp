@@ -8,11 +8,9 @@
 // Counters: s_per_part (printed with its SI prefix, e.g. 25n), allocations_per_step, x_real_time.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/PlaneRootPhysics.h"
 #include "plane/PlaneRecords.h"
@@ -24,25 +22,6 @@
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualAxes.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counting every allocation of the program: new and delete go straight to malloc and free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace sw {
 namespace {
@@ -141,9 +120,9 @@ void BM_FlightForces(benchmark::State& state) {
   long allocations = 0;
   for (auto _ : state) {
     root.SetLocalPosition(at);  // as after a physics step: the plane has moved
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = bench::Allocations();
     physics.ApplyFlightForces();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::Allocations() - before;
   }
   if (physics.planeParts.size() != static_cast<std::size_t>(count)) state.SkipWithError("a part broke off");
   state.counters["s_per_part"] =
@@ -160,9 +139,9 @@ void BM_WholeStep100(benchmark::State& state) {
   PlaneRootPhysics& physics = LaunchedPlane(100, 5);
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = bench::Allocations();
     Engine::Get().Frame(0);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::Allocations() - before;
   }
   if (physics.planeParts.size() != 100) state.SkipWithError("a part broke off");
   state.counters["allocations_per_step"] =

@@ -1,6 +1,5 @@
 // skywright-sim fly and the body figures of inspect, run as a script would run them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SimRunner.h"
 #include "plane/PlaneRecords.h"
 #include "platform/core/Math.h"
 #include "platform/core/Record.h"
@@ -17,28 +17,12 @@
 namespace sw {
 namespace {
 
-struct SimRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::RunSim;
+using testing::SimRun;
 
 class SkywrightSimFlyTest : public ::testing::Test {
  protected:
-  SimRun Sim(const std::string& arguments) {
-    const std::string errFile = folder_.File("stderr.txt");
-    const std::string command = "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "/../tests/data' '" +
-                                SKYWRIGHT_SIM_PATH + "' " + arguments + " 2>'" + errFile + "'";
-    SimRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = fs::Exists(errFile) ? fs::ReadText(errFile) : "";
-    return run;
-  }
+  SimRun Sim(const std::string& arguments) { return RunSim(arguments, folder_.File("stderr.txt")); }
   // The glider of the flight tests: body, main wing, tail wing with an elevator, thruster.
   static std::string Glider() {
     return "'" + std::string(SW_RESOURCE_DIR) + "/../tests/data/FlightPlanes/FlightGlider.json'";

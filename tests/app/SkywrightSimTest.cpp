@@ -1,10 +1,10 @@
 // The built skywright-sim program, run as a player or a script would run it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "app/SimRunner.h"
 #include "plane/PlaneRecords.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Record.h"
@@ -14,29 +14,13 @@
 namespace sw {
 namespace {
 
-struct SimRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testing::RunSim;
+using testing::SimRun;
 
 class SkywrightSimTest : public ::testing::Test {
  protected:
   // Runs the program with the test part templates as its resources.
-  SimRun Sim(const std::string& arguments) {
-    const std::string errFile = folder_.File("stderr.txt");
-    const std::string command = "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "/../tests/data' '" +
-                                SKYWRIGHT_SIM_PATH + "' " + arguments + " 2>'" + errFile + "'";
-    SimRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = fs::Exists(errFile) ? fs::ReadText(errFile) : "";
-    return run;
-  }
+  SimRun Sim(const std::string& arguments) { return RunSim(arguments, folder_.File("stderr.txt")); }
   std::string WritePlane(const std::string& name, const PlaneTreeJsonFormat& plane) {
     const std::string path = folder_.File(name);
     fs::WriteTextAtomic(path, WriteRecord(plane));

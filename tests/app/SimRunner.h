@@ -1,0 +1,35 @@
+#pragma once
+// Runs the built skywright-sim program as a script would, with the test part templates as its
+// resources, and keeps what it printed.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/core/Storage.h"
+
+namespace sw::testing {
+
+struct SimRun {
+  int status = -1;  // the exit code; -1 when it could not run or did not exit
+  std::string out;
+  std::string err;
+};
+
+// `arguments` are put on the command line as they are (quote paths yourself); standard error goes
+// through the file `errFile`.
+inline SimRun RunSim(const std::string& arguments, const std::string& errFile) {
+  const std::string command = "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "/../tests/data' '" +
+                              SKYWRIGHT_SIM_PATH + "' " + arguments + " 2>'" + errFile + "'";
+  SimRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.err = fs::Exists(errFile) ? fs::ReadText(errFile) : "";
+  return run;
+}
+
+}  // namespace sw::testing
