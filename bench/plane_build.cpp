@@ -12,7 +12,7 @@
 #include "plane/FirstTimeLaunchSequence.h"
 #include "plane/PlaneFileValidation.h"
 #include "plane/PlaneTreePersistence.h"
-#include "plane/RecordText.h"
+#include "platform/core/RecordText.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

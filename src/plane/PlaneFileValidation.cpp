@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "plane/RecordText.h"
+#include "platform/core/RecordText.h"
 
 namespace sw {
 namespace {

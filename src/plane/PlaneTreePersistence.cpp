@@ -7,7 +7,7 @@
 #include "plane/PlaneFileValidation.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
-#include "plane/RecordText.h"
+#include "platform/core/RecordText.h"
 #include "plane/RudderPart.h"
 #include "plane/StructuralPart.h"
 #include "plane/ThrustPart.h"

@@ -13,10 +13,10 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/RecordText.h"
 #include "platform/core/Storage.h"
 #include "progress/PartUnlock.h"
 #include "progress/ProgressRules.h"
-#include "progress/QuickRecordJson.h"
 
 namespace sw {
 
@@ -80,21 +80,13 @@ std::string PlayerDataPersistence::PlayerDataPath() {
   return GlobalNames::PlayerDataPath(PersistentDirectory::Path());
 }
 
-// The file as the game writes it is read without a JSON tree; anything else goes through the
-// full reader, which also gives the error messages.
 PlayerData PlayerDataPersistence::ReadUnlocked() {
-  const std::string text = fs::ReadText(PlayerDataPath());
-  if (std::optional<PlayerData> quick = quick_json::TryRead<PlayerData>(text)) {
-    ValidatePlayerData(*quick, kFileName);
-    return std::move(*quick);
-  }
-  return ReadPlayerDataFile(text, kFileName);
+  return ReadPlayerDataFile(fs::ReadText(PlayerDataPath()), kFileName);
 }
 
 void PlayerDataPersistence::WriteUnlocked(const PlayerData& playerData) {
   ValidatePlayerData(playerData, kFileName);
-  std::optional<std::string> text = quick_json::TryWrite(playerData);
-  fs::WriteTextAtomic(PlayerDataPath(), text ? *text : WriteRecord(playerData));
+  fs::WriteTextAtomic(PlayerDataPath(), WriteRecordText(playerData));  // WriteRecord's compact text
 }
 
 template <class Change>

@@ -7,6 +7,7 @@
 
 #include "plane/GlobalNames.h"
 #include "plane/PlaneFileValidation.h"
+#include "platform/core/RecordText.h"
 
 namespace sw {
 namespace {
@@ -91,7 +92,7 @@ PlayerData ReadPlayerDataFile(std::string_view text, std::string_view fileName) 
   const std::string what = "Player data file " + Quoted(fileName);
   PlayerData data;
   try {
-    data = ReadRecord<PlayerData>(text, what);
+    data = ReadRecordText<PlayerData>(text, what);  // ReadRecord's rules, without a JSON document
   } catch (const RecordError& e) {
     throw PlayerDataFileError(std::string(e.what()) + "; the file is damaged");
   } catch (const Json::exception& e) {  // numbers too large for the parser, for example 1e400

@@ -8,7 +8,7 @@
 
 #include "PlaneTestSupport.h"
 #include "plane/PlaneRecords.h"
-#include "plane/RecordText.h"
+#include "platform/core/RecordText.h"
 
 namespace sw {
 namespace {

@@ -1,4 +1,4 @@
-#include "plane/RecordText.h"
+#include "platform/core/RecordText.h"
 
 #include <cstdlib>
 
@@ -185,28 +185,8 @@ void Reader::OutOfRange(const Path& path, std::size_t valueStart) const {
   throw RecordError(what_ + ": '" + path.Text() + "' is out of range (" + shown + ")");
 }
 
-void Reader::SkipSpace() {
-  while (at_ < text_.size()) {
-    const char c = text_[at_];
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
-    ++at_;
-  }
-}
-
-char Reader::Peek() {
-  SkipSpace();
-  return at_ < text_.size() ? text_[at_] : '\0';
-}
-
-void Reader::Expect(char c) {
-  if (Peek() != c) SyntaxError(std::string("expected '") + c + "'");
-  ++at_;
-}
-
-bool Reader::TryConsume(char c) {
-  if (Peek() != c) return false;
-  ++at_;
-  return true;
+void Reader::ExpectedError(char c) const {
+  SyntaxError(std::string("expected '") + c + "'");
 }
 
 bool Reader::AtEnd() {
@@ -233,6 +213,22 @@ bool Reader::ReadBool(const Path& path) {
     return false;
   }
   WrongType(path, "true or false", at_);
+}
+
+std::string_view Reader::ReadKey(std::string& scratch) {
+  if (Peek() == '"') {
+    for (std::size_t i = at_ + 1; i < text_.size(); ++i) {
+      const auto d = static_cast<unsigned char>(text_[i]);
+      if (d == '"') {
+        const std::string_view key = text_.substr(at_ + 1, i - at_ - 1);
+        at_ = i + 1;
+        return key;
+      }
+      if (d == '\\' || d < 0x20 || d >= 0x80) break;  // escapes, errors and UTF-8 checks: the full way
+    }
+  }
+  ReadString(scratch);
+  return scratch;
 }
 
 void Reader::ReadString(std::string& out) {

@@ -1,6 +1,7 @@
 #pragma once
 // Records' JSON text read and written directly, without a JSON document in between: for the large
-// files the game reads and writes often (plane files, up to hundreds of parts).
+// files the game reads and writes often (plane files of up to hundreds of parts, and the player
+// data, read on every progress query).
 //
 // The text and the rules are those of Record.h: WriteRecordText gives exactly WriteRecord's
 // compact text (members in declaration order, floats in their shortest round-trip digits, the
@@ -49,15 +50,35 @@ class Reader {
   [[noreturn]] void WrongType(const Path& path, const char* expected, std::size_t valueStart) const;
   [[noreturn]] void OutOfRange(const Path& path, std::size_t valueStart) const;
 
-  void SkipSpace();
+  // Called for every token: kept inline.
+  void SkipSpace() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+      ++at_;
+    }
+  }
   // The next character after spaces, or '\0' at the end.
-  char Peek();
+  char Peek() {
+    SkipSpace();
+    return at_ < text_.size() ? text_[at_] : '\0';
+  }
   std::size_t Position() const { return at_; }
-  void Expect(char c);
-  bool TryConsume(char c);
+  void Expect(char c) {
+    if (Peek() != c) ExpectedError(c);
+    ++at_;
+  }
+  bool TryConsume(char c) {
+    if (Peek() != c) return false;
+    ++at_;
+    return true;
+  }
   bool AtEnd();
   // A string token at the cursor, unescaped into `out`.
   void ReadString(std::string& out);
+  // A member name at the cursor: a view of the text itself when it needs no unescaping (as the
+  // game writes them), otherwise unescaped into `scratch`. Valid while the text and scratch are.
+  std::string_view ReadKey(std::string& scratch);
   // true/false at the cursor; throws WrongType for anything else.
   bool ReadBool(const Path& path);
   // A literal null at the cursor.
@@ -84,6 +105,7 @@ class Reader {
   const std::string& What() const { return what_; }
 
  private:
+  [[noreturn]] void ExpectedError(char c) const;
   void SkipStringToken();
   void CheckWholeDocument() const;
   void SkipNumberToken();
@@ -180,10 +202,10 @@ void Read(Reader& in, T& value, const Path& path) {
       }...};
     }
     (std::make_index_sequence<std::tuple_size_v<decltype(value.RecordMembers())>>{});
-    std::string key;
+    std::string scratch;
     std::size_t next = 0;
     do {
-      in.ReadString(key);
+      const std::string_view key = in.ReadKey(scratch);
       in.Expect(':');
       std::size_t found = names.size();
       if (next < names.size() && names[next] == key) {
@@ -209,9 +231,10 @@ void Read(Reader& in, T& value, const Path& path) {
     const char c = in.Peek();
     if (c != '-' && (c < '0' || c > '9')) in.WrongType(path, "a number", start);
     const Reader::Number n = in.ReadNumber(path);
-    const double d = n.isInteger
-                         ? (n.negative ? -static_cast<double>(n.magnitude) : static_cast<double>(n.magnitude))
-                         : n.real;
+    // An integer token is a 64-bit integer first, as the JSON parser has it: "-0" is plain 0.
+    const double d = n.isInteger ? (n.negative && n.magnitude != 0 ? -static_cast<double>(n.magnitude)
+                                                                   : static_cast<double>(n.magnitude))
+                                 : n.real;
     // From FLT_MAX + half a step (2^128 - 2^103) on, the nearest float is infinity.
     if (std::is_same_v<T, float> && std::fabs(d) >= 3.4028235677973366e38) in.OutOfRange(path, start);
     value = static_cast<T>(d);
