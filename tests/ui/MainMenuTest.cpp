@@ -56,6 +56,26 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
   }
 }
 
+// The screens that stand in for ones still to come (the first-launch tutorial, the level
+// selection) never leave the player stuck: each has buttons on to real screens.
+TEST_F(MainMenuTest, StandInScreensLeadOn) {
+  struct Case {
+    const char* screen;
+    const char* button;
+    const char* scene;
+  };
+  const Case cases[] = {{"WorkshopTutorial", "Canvas/Panel/WorkshopButton", "Workshop"},
+                        {"WorkshopTutorial", "Canvas/Panel/MenuButton", "MainMenu"},
+                        {"LevelSelection", "Canvas/Panel/BackButton", "MainMenu"}};
+  for (const Case& c : cases) {
+    Engine::Get().LoadSceneNow(c.screen);
+    Frame();
+    ASSERT_TRUE(ButtonAt(c.button)->IsInteractable()) << c.screen << " " << c.button;
+    TapWidget(c.button);
+    EXPECT_EQ(SceneName(), c.scene) << c.screen << " " << c.button;
+  }
+}
+
 TEST_F(MainMenuTest, AButtonToAScreenThatIsNotThereIsDisabled) {
   Engine::Get().LoadSceneNow(GlobalNames::MainMenuScene);
   GetScene().Find(Button("PlayButton"))->GetComponent<LoadSceneButton>()->sceneName = "NoSuchScreen";
