@@ -282,6 +282,7 @@ void Read(Reader& in, T& value, const Path& path) {
     if (in.Peek() != '[') in.WrongType(path, "an array", in.Position());
     T out;
     if (in.BeginArray(path)) {
+      out.reserve(8);  // spares the first few regrowths of the lists files are made of
       do {
         Path element{&path, {}, out.size(), true};
         out.emplace_back();
