@@ -1,4 +1,6 @@
 // A plane's gun fires real projectiles that hurt what they hit.
+#include <filesystem>
+
 #include "FlightTestSupport.h"
 #include "flight/DamageableObject.h"
 #include "flight/GunProjectile.h"
@@ -91,6 +93,31 @@ TEST_F(GunFireTest, AnUnfiredShotDisappearsAfterItsLifetime) {
   ASSERT_NE(FindProjectile(), nullptr);
   RunFrames(160);  // 3 s of life
   EXPECT_EQ(FindProjectile(), nullptr);
+}
+
+// The guns the game ships: every one shoots a projectile that hurts what it hits and is gone after
+// a lifetime (a shot without one would fly on for ever).
+TEST(ShippedGuns, ShootProjectilesThatHurtAndEnd) {
+  int guns = 0;
+  const std::string resources = SW_RESOURCE_DIR;
+  for (const auto& entry : std::filesystem::directory_iterator(resources + "/Templates/PlaneParts")) {
+    const Json part = Json::parse(fs::ReadText(entry.path().string()));
+    for (const Json& component : part.value("components", Json::array())) {
+      if (component.value("type", "") != "GunPart") continue;
+      ++guns;
+      SCOPED_TRACE(entry.path().filename().string());
+      const std::string shot = component.value("projectileTemplate", "");
+      ASSERT_FALSE(shot.empty());
+      const Json projectile = Json::parse(fs::ReadText(resources + "/" + shot + ".json"));
+      const Json* carrier = nullptr;
+      for (const Json& c : projectile["components"])
+        if (c.value("type", "") == "GunProjectile") carrier = &c;
+      ASSERT_NE(carrier, nullptr) << shot << " carries no damage";
+      EXPECT_GT(carrier->value("damage", 0.0f), 0);
+      EXPECT_GT(carrier->value("lifeTime", 0.0f), 0);
+    }
+  }
+  EXPECT_GT(guns, 0);
 }
 
 }  // namespace

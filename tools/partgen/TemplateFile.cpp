@@ -103,6 +103,9 @@ Json BulletTemplate(const std::string& meshName) {
                    Json{{"type", "MeshRenderer"}, {"mesh", meshName}, {"material", Json{{"shader", "Lit"}}}},
                    Json{{"type", "SphereCollider"}, {"radius", Number(0.05f)}},
                    Json{{"type", "Rigidbody"}, {"mass", Number(0.05f)}, {"useGravity", false}},
+                   // Hits hurt what they strike (never the shooter), and a shot that hits nothing
+                   // is gone after its lifetime instead of flying on for ever.
+                   Json{{"type", "GunProjectile"}, {"damage", Number(10)}, {"lifeTime", Number(5)}},
                })}};
 }
 
