@@ -56,25 +56,6 @@ RectTransform::Placement RectTransform::ComputePlacement() const {
   return PlaceIn(p);
 }
 
-RectTransform::Placement RectTransform::PlaceIn(const Placement& p) const {
-  Placement out;
-  const Vec2 pmin = p.layout.Min(), psize = p.layout.Size();
-  const Vec2 a0 = pmin + anchorMin * psize;
-  const Vec2 a1 = pmin + anchorMax * psize;
-  const Vec2 size = (a1 - a0) + sizeDelta;
-  const Vec2 pivotPoint = a0 + (a1 - a0) * pivot + anchoredPosition;
-  const Vec2 min = pivotPoint - size * pivot;
-  out.layout = {min.x, min.y, size.x, size.y};
-  // Own scale about the pivot, then the parent's map: q -> (q·s + P(1 − s))·a + b.
-  const Vec2 s(GetTransform().LocalScale().x, GetTransform().LocalScale().y);
-  out.mapScale = s * p.mapScale;
-  out.mapOffset = pivotPoint * (Vec2(1) - s) * p.mapScale + p.mapOffset;
-  const Vec2 cmin = min * out.mapScale + out.mapOffset;
-  const Vec2 cmax = (min + size) * out.mapScale + out.mapOffset;
-  out.canvas = Rect::FromMinMax(glm::min(cmin, cmax), glm::max(cmin, cmax));
-  return out;
-}
-
 Rect RectTransform::CanvasRect() const {
   return ComputePlacement().canvas;
 }

@@ -128,8 +128,8 @@ void UiSystem::SortTrees() {
   }
 }
 
-void UiSystem::CollectInto(std::vector<Element>& out) {
-  out.clear();
+template <class Visit>
+void UiSystem::Walk(Visit&& visit) {
   Refresh();
   SortTrees();
   placements_.resize(nodes_.size());
@@ -158,9 +158,7 @@ void UiSystem::CollectInto(std::vector<Element>& out) {
             n.parent < 0 ? RectTransform::ScreenPlacement(scale) : n.rect->PlaceIn(placements_[n.parent]);
         const Rect c = placements_[i].canvas;
         const Rect rect{c.x * scale, c.y * scale, c.width * scale, c.height * scale};
-        for (std::uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k)
-          if (graphics_[k]->Enabled())
-            out.push_back({graphics_[k], rect, state.clip, state.alpha, scale, state.blocks});
+        if (n.graphicsBegin != n.graphicsEnd) visit(n, rect, state, scale);
         if (n.mask && n.mask->Enabled()) state.clip = state.clip.Intersect(rect);
       } else {
         placements_[i] = n.parent < 0 ? RectTransform::ScreenPlacement(scale) : placements_[n.parent];
@@ -168,6 +166,15 @@ void UiSystem::CollectInto(std::vector<Element>& out) {
       inherited_[i] = state;
     }
   }
+}
+
+void UiSystem::CollectInto(std::vector<Element>& out) {
+  out.clear();
+  Walk([&](const Node& n, const Rect& rect, const Inherited& state, float scale) {
+    for (std::uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k)
+      if (graphics_[k]->Enabled())
+        out.push_back({graphics_[k], rect, state.clip, state.alpha, scale, state.blocks});
+  });
 }
 
 std::vector<UiSystem::Element> UiSystem::CollectElements() {
@@ -179,13 +186,17 @@ std::vector<UiSystem::Element> UiSystem::CollectElements() {
 
 std::vector<RaycastResult> UiSystem::RaycastAll(Vec2 p) {
   Layout();
-  CollectInto(hitElements_);
+  // Only the graphics whose rectangle holds the point are looked at; they come in draw order,
+  // so the list is turned round to put the topmost first.
   std::vector<RaycastResult> hits;
-  for (auto it = hitElements_.rbegin(); it != hitElements_.rend(); ++it) {
-    if (!it->graphic->raycastTarget || !it->blocksRaycasts) continue;
-    if (!it->clip.Contains(p) || !it->rect.Contains(p)) continue;
-    hits.push_back({it->graphic, &it->graphic->Object(), it->rect});
-  }
+  Walk([&](const Node& n, const Rect& rect, const Inherited& state, float) {
+    if (!state.blocks || !rect.Contains(p) || !state.clip.Contains(p)) return;
+    for (std::uint32_t k = n.graphicsBegin; k < n.graphicsEnd; ++k) {
+      Graphic* g = graphics_[k];
+      if (g->Enabled() && g->raycastTarget) hits.push_back({g, &g->Object(), rect});
+    }
+  });
+  std::reverse(hits.begin(), hits.end());
   return hits;
 }
 

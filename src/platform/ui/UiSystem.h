@@ -130,6 +130,10 @@ class UiSystem : public SceneSystem {
   void Refresh();
   void AddNode(SceneObject& o, int parent);
   void SortTrees();
+  // Places every node of every tree in draw order, calling visit(node, screen rect, inherited
+  // state, scale) for each placed node that has graphics.
+  template <class Visit>
+  void Walk(Visit&& visit);
   void CollectInto(std::vector<Element>& out);
   void Began(const Touch& t);
   void Continued(Capture& c, const Touch& t);
@@ -148,7 +152,6 @@ class UiSystem : public SceneSystem {
   std::vector<std::uint32_t> treeOrder_;  // trees_ by sortingOrder
   std::vector<RectTransform::Placement> placements_;
   std::vector<Inherited> inherited_;
-  std::vector<Element> hitElements_;
 
   std::vector<Capture> captures_;
   Handle<SceneObject> selected_;
