@@ -154,10 +154,11 @@ void UiSystem::Walk(Visit&& visit) {
         state.blocks = state.blocks && g->blocksRaycasts;
       }
       if (n.rect) {
-        placements_[i] =
+        const RectTransform::Placement placed =
             n.parent < 0 ? RectTransform::ScreenPlacement(scale) : n.rect->PlaceIn(placements_[n.parent]);
-        const Rect c = placements_[i].canvas;
-        const Rect rect{c.x * scale, c.y * scale, c.width * scale, c.height * scale};
+        placements_[i] = placed;
+        const Rect rect{placed.canvas.x * scale, placed.canvas.y * scale, placed.canvas.width * scale,
+                        placed.canvas.height * scale};
         if (n.graphicsBegin != n.graphicsEnd) visit(n, rect, state, scale);
         if (n.mask && n.mask->Enabled()) state.clip = state.clip.Intersect(rect);
       } else {
