@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plane/FirstTimeLaunchSequence.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -47,6 +48,16 @@ int main(int argc, char** argv) {
     if (!engine.CanLoadScene(first)) {
       std::fprintf(stderr, "skywright: there is no scene named '%s'\n", first.c_str());
       return 1;
+    }
+    // A run that skips the start-up scene still gets the catalogue, planes and paints that scene
+    // restores, so a screen opened straight away looks as it does after a normal launch. The
+    // first-launch seeding (which opens the tutorial) stays with the start-up scene.
+    if (!options.scene.empty()) {
+      try {
+        FirstTimeLaunchSequence::LaunchReset();
+      } catch (const std::exception& e) {
+        Log::Error(std::string("start-up provisioning failed: ") + e.what());
+      }
     }
     engine.LoadSceneNow(first);
 

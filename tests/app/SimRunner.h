@@ -1,6 +1,5 @@
 #pragma once
-// Runs the built skywright-sim program as a script would, with the test part templates as its
-// resources, and keeps what it printed.
+// Runs the built programs as a script would and keeps what they printed.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -16,11 +15,11 @@ struct SimRun {
   std::string err;
 };
 
-// `arguments` are put on the command line as they are (quote paths yourself); standard error goes
-// through the file `errFile`.
-inline SimRun RunSim(const std::string& arguments, const std::string& errFile) {
-  const std::string command = "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "/../tests/data' '" +
-                              SKYWRIGHT_SIM_PATH + "' " + arguments + " 2>'" + errFile + "'";
+// Runs `program` with `environment` ("NAME='value' ..." or "") before it; `arguments` are put on
+// the command line as they are (quote paths yourself); standard error goes through `errFile`.
+inline SimRun RunProgram(const std::string& program, const std::string& environment,
+                         const std::string& arguments, const std::string& errFile) {
+  const std::string command = environment + " '" + program + "' " + arguments + " 2>'" + errFile + "'";
   SimRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -30,6 +29,13 @@ inline SimRun RunSim(const std::string& arguments, const std::string& errFile) {
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.err = fs::Exists(errFile) ? fs::ReadText(errFile) : "";
   return run;
+}
+
+// skywright-sim with the test part templates as its resources.
+inline SimRun RunSim(const std::string& arguments, const std::string& errFile) {
+  return RunProgram(SKYWRIGHT_SIM_PATH,
+                    "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "/../tests/data'", arguments,
+                    errFile);
 }
 
 }  // namespace sw::testing
