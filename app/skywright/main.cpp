@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     // A run that skips the start-up scene still gets the catalogue, planes and paints that scene
     // restores, so a screen opened straight away looks as it does after a normal launch. The
     // first-launch seeding (which opens the tutorial) stays with the start-up scene.
-    if (!options.scene.empty()) {
+    if (first != kStartupScene) {
       try {
         FirstTimeLaunchSequence::LaunchReset();
       } catch (const std::exception& e) {
