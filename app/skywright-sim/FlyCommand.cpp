@@ -14,6 +14,7 @@
 #include "flight/ActivePlaneManager.h"
 #include "flight/PlaneRootPhysics.h"
 #include "flight/WindSource.h"
+#include "plane/EventAggregator.h"
 #include "plane/GlobalNames.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
@@ -183,6 +184,8 @@ int RunFly(const SimArguments& arguments) {
   Engine::Get().Frame(0);
 
   manager.SimulatePhysics(true, options.velocity, root, true);
+  // As the launch point does: guns and whatever else waits for the throw hear of it.
+  EventAggregator::Instance().PlaneLaunchedEvent.Invoke(root);
   const PlaneRootPhysics& physics = *root->GetComponent<PlaneRootPhysics>();
   const Rigidbody& body = *root->GetComponent<Rigidbody>();
 
