@@ -16,6 +16,7 @@
 #include "flight/WindSource.h"
 #include "plane/EventAggregator.h"
 #include "plane/GlobalNames.h"
+#include "plane/GunPart.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
@@ -181,6 +182,11 @@ int RunFly(const SimArguments& arguments) {
   manager.SetActivePlane(root);
   root->GetTransform().SetPositionAndRotation(Vec3(0), QuatFromZ(options.angle));
   for (const auto& [name, value] : options.axes) VirtualAxes::Set(name, value);
+  // Every shot of the plane's guns (they fire only after the launch is announced).
+  long long shots = 0;
+  std::vector<Subscription> shotCounters;
+  for (GunPart* gun : root->GetComponentsInChildren<GunPart>(true))
+    shotCounters.push_back(gun->FiredEvent.Subscribe([&shots] { ++shots; }));
   Engine::Get().Frame(0);
 
   manager.SimulatePhysics(true, options.velocity, root, true);
@@ -216,6 +222,7 @@ int RunFly(const SimArguments& arguments) {
   report["rotation"] = ToJsonValue(WrapDegrees180(root->GetTransform().EulerAngles().z));
   report["maxAltitude"] = ToJsonValue(maxAltitude);
   report["distance"] = ToJsonValue(static_cast<float>(distance));
+  report["shots"] = shots;
   Json lost = Json::array();
   Json parts = Json::array();
   for (std::size_t i = 0; i < physics.GatheredPartCount(); ++i) {

@@ -49,6 +49,7 @@ void RestartLevelButtonLogic::Start() {
 }
 
 void RestartLevelButtonLogic::StoreOriginalPlaneState(SceneObject*) {
+  launched_ = true;
   storedPlaneTreeJson.reset();
   const ActivePlaneManager* manager = ActivePlaneManager::Existing();
   if (!manager) return;
@@ -69,15 +70,19 @@ bool RestartLevelButtonLogic::IsInAllowedArea(Vec2 p) const {
 }
 
 void RestartLevelButtonLogic::Update() {
-  if (!continueLoop) return;
+  if (!continueLoop || !launched_) return;
   const ActivePlaneManager* manager = ActivePlaneManager::Existing();
-  if (!manager || !manager->IsSimulatingPhysics()) return;
-  SceneObject* root = manager->GetActivePlane().root;
-  if (!planeRigidbody.Get()) planeRigidbody = Handle<Rigidbody>(root->GetComponent<Rigidbody>());
-  const Rigidbody* body = planeRigidbody.Get();
-  const Vec3 p = root->GetTransform().Position();
-  const bool outside = !IsInAllowedArea(Vec2(p));
-  const bool slow = body && glm::length(body->Velocity()) <= velocityLimit;
+  SceneObject* root = manager ? manager->GetActivePlane().root : nullptr;
+  bool outside = false;
+  bool slow = true;  // a plane wrecked on its root part is no longer the active plane: it has stopped
+  if (root && manager->IsSimulatingPhysics()) {
+    if (!planeRigidbody.Get()) planeRigidbody = Handle<Rigidbody>(root->GetComponent<Rigidbody>());
+    const Rigidbody* body = planeRigidbody.Get();
+    outside = !IsInAllowedArea(Vec2(root->GetTransform().Position()));
+    slow = body && glm::length(body->Velocity()) <= velocityLimit;
+  } else if (root) {
+    return;  // not flying (yet)
+  }
   if (!outside && !slow) {
     lastRecordedStop = kNotStopped;
     pendingReason_ = EndReason::None;

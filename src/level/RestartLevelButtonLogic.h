@@ -5,7 +5,8 @@
 // the launch, fully repaired, for one crystal, and the level played again.
 //
 // States: waiting for launch → watching → ended (plane saved, panel shown) → restart or restore.
-// A level that ends by an objective is watched no more.
+// A plane wrecked on its root part (no longer the active plane) counts as stopped. A level that
+// ends by an objective is watched no more.
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -55,6 +56,7 @@ class RestartLevelButtonLogic : public Component {
   EndReason LastEndReason() const { return endReason_; }
 
  private:
+  bool launched_ = false;
   EndReason endReason_ = EndReason::None;
   EndReason pendingReason_ = EndReason::None;
 };

@@ -28,6 +28,7 @@ namespace {
 constexpr int kArrowPoints = 200;
 constexpr const char* kDragRoutine = "DragAndTossPlane";
 constexpr const char* kStopAudioRoutine = "StopAudio";
+constexpr float kCancelPower = 0.01f;
 }  // namespace
 
 void ShootLaunchControl::Reflect(FieldVisitor& v) {
@@ -138,8 +139,9 @@ Routine ShootLaunchControl::DragAndTossPlane() {
       hasReleased = true;
       holding_ = false;
       if (LineRenderer* line = lineRenderer.Get()) line->SetPositions({});
-      // A release with no drag length chooses no direction and no speed: the throw is cancelled.
-      if (!(glm::length(velocity) > 0)) {
+      // A release with no real drag (under kCancelPower of the radius, a tap on the plane included)
+      // chooses no direction and no speed: the throw is cancelled.
+      if (!(heldPower_ >= kCancelPower)) {
         plane->GetTransform().SetPositionAndRotation(placeBeforeDrag_, rotationBeforeDrag_);
         heldPower_ = 0;
         SetSpeedText(0, Color(0, 1, 0, 1));
