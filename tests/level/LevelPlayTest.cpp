@@ -51,6 +51,7 @@ struct WinCase {
 // One recorded winning throw per finished level.
 const WinCase kWins[] = {
     {"Level1-1", "Dart", {20, 0.4f}, 5, 0},
+    {"Level1-2", "Dart", {10, 0.4f}, 7, 2},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelIsWonByARecordedThrowAndPaysItsRewardOnce) {
@@ -86,6 +87,7 @@ struct BandCase {
 // The win fraction over the 63 throws of the grid (0..60° × power 0.2..1.0), within its band.
 const BandCase kBands[] = {
     {"Level1-1", "Dart", 0.30f, 0.50f},
+    {"Level1-2", "Dart", 0.15f, 0.30f},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelsWinFractionStaysInItsBand) {
