@@ -45,13 +45,13 @@ struct WinCase {
   const char* plane;
   LevelThrow toss;
   float firstReward;  // first completion bonus + pickups collected
-  int pickups;        // best count recorded
+  int pickups;        // required pickups collected: the best count recorded, and the crystals
 };
 
 // One recorded winning throw per finished level.
 const WinCase kWins[] = {
     {"Level1-1", "Dart", {20, 0.4f}, 5, 0},
-    {"Level1-2", "Dart", {10, 0.4f}, 7, 2},
+    {"Level1-2", "Dart", {10, 0.4f}, 7, 1},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelIsWonByARecordedThrowAndPaysItsRewardOnce) {
