@@ -85,6 +85,11 @@ void RefuelPickup::OnPickedUp(SceneObject& planeRoot) {
     thruster->IncreaseFuel(refuelAmount);
 }
 
+void RequiredPickupsDisplay::Reflect(FieldVisitor& v) {
+  v("displayText", displayText);
+  v("hider", hider);
+}
+
 void RequiredPickupsDisplay::Start() {
   requiredPickupCount = LevelProgress::GetRequiredPickups(LevelExit::LevelName());
   if (requiredPickupCount > 0) {

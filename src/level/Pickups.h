@@ -69,10 +69,7 @@ class RequiredPickupsDisplay : public Component {
   ObjectRef<GuiHider> hider;
   int pickedUpCount = 0;
   int requiredPickupCount = 0;
-  void Reflect(FieldVisitor& v) override {
-    v("displayText", displayText);
-    v("hider", hider);
-  }
+  void Reflect(FieldVisitor& v) override;
   void Start() override;
   void OnRewardPickedUp(bool isRequired);
 };

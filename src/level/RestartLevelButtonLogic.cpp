@@ -41,6 +41,8 @@ void RestartLevelButtonLogic::Start() {
     Listen(b->onClick, [this] { PurchaseRestorePlane(); });
     if (SceneObject* offer = b->Object().Parent()) offer->SetActive(false);
   }
+  // The panel stays inactive until the flight ends: its buttons then cost nothing while flying.
+  if (GuiHider* h = hider.Get()) h->Object().SetActive(false);
   EventAggregator& bus = EventAggregator::Instance();
   Listen(bus.PlaneLaunchedEvent, &RestartLevelButtonLogic::StoreOriginalPlaneState);
   Listen(bus.SavedPlaneDeletedEvent, [this] { ShowRestartButtons(); });
@@ -106,7 +108,10 @@ void RestartLevelButtonLogic::Update() {
 }
 
 void RestartLevelButtonLogic::ShowRestartButtons() {
-  if (GuiHider* h = hider.Get()) h->ShowCanvas();
+  if (GuiHider* h = hider.Get()) {
+    h->Object().SetActive(true);
+    h->ShowCanvas();
+  }
   RefreshRestartButtons();
 }
 

@@ -25,7 +25,8 @@ void ScreenFollow::LateUpdate() {
     SceneObject& body = GetTransform().GetChild(0)->Object();
     if (body.ActiveSelf() != shown) body.SetActive(shown);
   }
-  const Camera* camera = Camera::Main();
+  if (!camera_.Get()) camera_ = Handle<Camera>(Camera::Main());
+  const Camera* camera = camera_.Get();
   RectTransform* rect = Object().GetComponent<RectTransform>();
   if (!shown || !camera || !rect) return;
   const Vec3 screen = camera->WorldToScreenPoint(target->GetTransform().Position());

@@ -11,6 +11,7 @@
 
 namespace sw {
 
+class Camera;
 class SceneObject;
 
 class ScreenFollow : public Component {
@@ -27,6 +28,7 @@ class ScreenFollow : public Component {
 
  private:
   Handle<SceneObject> target_;
+  Handle<Camera> camera_;  // the main camera, looked up once
 };
 
 }  // namespace sw

@@ -13,6 +13,11 @@ namespace sw {
 
 SW_REGISTER_COMPONENT(TestPlaneLogic)
 
+void TestPlaneLogic::Reflect(FieldVisitor& v) {
+  v("spawnPoint", spawnPoint);
+  v("returnButton", returnButton);
+}
+
 void TestPlaneLogic::Start() {
   const SceneObject* spawn = spawnPoint.Get();
   const Vec3 at = spawn ? spawn->GetTransform().Position() : GetTransform().Position();

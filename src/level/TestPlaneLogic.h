@@ -16,10 +16,7 @@ class TestPlaneLogic : public Component {
   SW_COMPONENT(TestPlaneLogic)
   ObjectRef<SceneObject> spawnPoint;
   ObjectRef<Button> returnButton;  // leads back to the workshop
-  void Reflect(FieldVisitor& v) override {
-    v("spawnPoint", spawnPoint);
-    v("returnButton", returnButton);
-  }
+  void Reflect(FieldVisitor& v) override;
   void Start() override;
   // Back to "Workshop".
   void LoadWorkshopLevel();
