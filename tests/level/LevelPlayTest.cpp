@@ -21,11 +21,15 @@
 namespace sw {
 namespace {
 
+using Axes = std::vector<std::pair<std::string, float>>;
+const Axes kThrottle = {{"HorizontalStick2", 1}};
+
 class LevelPlayTest : public test::LevelFixture {
  protected:
   LevelPlayReport Play(const std::string& level, const std::string& plane, LevelThrow toss,
-                       double seconds = 30) {
+                       double seconds = 30, const Axes& axes = {}) {
     LevelPlayOptions options;
+    options.axes = axes;
     options.level = level;
     options.plane = ShippedPlane(plane);
     options.toss = toss;
@@ -46,19 +50,21 @@ struct WinCase {
   LevelThrow toss;
   float firstReward;  // first completion bonus + pickups collected
   int pickups;        // required pickups collected: the best count recorded, and the crystals
+  Axes axes;          // held through the flight
 };
 
 // One recorded winning throw per finished level.
 const WinCase kWins[] = {
     {"Level1-1", "Dart", {20, 0.4f}, 5, 0},
     {"Level1-2", "Dart", {10, 0.4f}, 7, 1},
+    {"Level1-3", "Biplane", {10, 0.8f}, 7, 2, kThrottle},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelIsWonByARecordedThrowAndPaysItsRewardOnce) {
   for (const WinCase& c : kWins) {
     SCOPED_TRACE(c.level);
     const int crystalsBefore = PlayerDataPersistence::Instance().GetCrystalsCurrency();
-    const LevelPlayReport first = Play(c.level, c.plane, c.toss);
+    const LevelPlayReport first = Play(c.level, c.plane, c.toss, 30, c.axes);
     ASSERT_EQ(first.outcome, "completed");
     EXPECT_FLOAT_EQ(first.reward, c.firstReward);
     EXPECT_FLOAT_EQ(first.moneyAfter - first.moneyBefore, c.firstReward);
@@ -72,7 +78,7 @@ TEST_F(LevelPlayTest, EachFinishedLevelIsWonByARecordedThrowAndPaysItsRewardOnce
     EXPECT_EQ(PlayerDataPersistence::Instance().GetCrystalsCurrency(), crystalsBefore + c.pickups);
 
     // Again: no first completion bonus, only the pickups.
-    const LevelPlayReport again = Play(c.level, c.plane, c.toss);
+    const LevelPlayReport again = Play(c.level, c.plane, c.toss, 30, c.axes);
     ASSERT_EQ(again.outcome, "completed");
     EXPECT_FLOAT_EQ(again.moneyAfter - again.moneyBefore, c.firstReward - 5);
   }
@@ -82,12 +88,14 @@ struct BandCase {
   const char* level;
   const char* plane;
   float lowest, highest;
+  Axes axes;
 };
 
 // The win fraction over the 63 throws of the grid (0..60° × power 0.2..1.0), within its band.
 const BandCase kBands[] = {
     {"Level1-1", "Dart", 0.30f, 0.50f},
     {"Level1-2", "Dart", 0.15f, 0.30f},
+    {"Level1-3", "Biplane", 0.10f, 0.25f, kThrottle},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelsWinFractionStaysInItsBand) {
@@ -96,6 +104,7 @@ TEST_F(LevelPlayTest, EachFinishedLevelsWinFractionStaysInItsBand) {
     LevelPlayOptions options;
     options.level = c.level;
     options.plane = ShippedPlane(c.plane);
+    options.axes = c.axes;
     options.seconds = 30;
     const std::string before = PlayerDataText();
     const float fraction = LevelPlay::WinFraction(options, LevelPlay::GridThrows());
