@@ -8,7 +8,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/DamageableObject.h"
 #include "flight/LastPlaneTracker.h"
@@ -16,10 +16,10 @@
 #include "level/LevelPlay.h"
 #include "level/LevelTargets.h"
 #include "level/Pickups.h"
-#include "plane/EventAggregator.h"
-#include "plane/FirstTimeLaunchSequence.h"
-#include "plane/GlobalNames.h"
-#include "plane/PlaneFileValidation.h"
+#include "shared/EventAggregator.h"
+#include "startup/FirstTimeLaunchSequence.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"

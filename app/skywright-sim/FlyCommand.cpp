@@ -14,8 +14,6 @@
 #include "flight/ActivePlaneManager.h"
 #include "flight/PlaneRootPhysics.h"
 #include "flight/WindSource.h"
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "plane/GunPart.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
@@ -27,6 +25,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "shared/GlobalNames.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::sim {
 namespace {

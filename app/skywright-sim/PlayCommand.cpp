@@ -12,8 +12,8 @@
 
 #include "SimCommand.h"
 #include "level/LevelPlay.h"
-#include "plane/FirstTimeLaunchSequence.h"
-#include "plane/GlobalNames.h"
+#include "startup/FirstTimeLaunchSequence.h"
+#include "shared/GlobalNames.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"

@@ -9,7 +9,7 @@
 #include "level/LevelExit.h"
 #include "level/LevelProgress.h"
 #include "level/LevelReward.h"
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -17,7 +17,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
 #include "progress/PlayerDataPersistence.h"
-#include "ui/ConfirmationDialog.h"
+#include "shared/ConfirmationDialog.h"
 
 namespace sw {
 

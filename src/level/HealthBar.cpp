@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "flight/IDamageable.h"
+#include "shared/IDamageable.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"

@@ -9,15 +9,15 @@
 #include "level/LevelExit.h"
 #include "level/LevelProgress.h"
 #include "level/LevelReward.h"
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
-#include "ui/ConfirmationDialog.h"
-#include "ui/GuiHider.h"
+#include "shared/ConfirmationDialog.h"
+#include "shared/GuiHider.h"
 
 namespace sw {
 

@@ -12,7 +12,7 @@
 #include "level/LevelIntro.h"
 #include "level/RestartLevelButtonLogic.h"
 #include "level/ShootLaunchControl.h"
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
@@ -25,7 +25,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "progress/PlayerDataPersistence.h"
-#include "ui/ConfirmationDialog.h"
+#include "shared/ConfirmationDialog.h"
 
 namespace sw {
 namespace {

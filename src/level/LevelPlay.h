@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 #include "platform/core/Record.h"
 
 namespace sw {

@@ -4,7 +4,7 @@
 // reward, and nothing is paid or recorded for it; one clear error is logged per scene.
 #include <string>
 
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

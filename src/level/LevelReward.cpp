@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "progress/PlayerDataPersistence.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 #include "progress/ProgressRules.h"
 
 namespace sw {

@@ -1,7 +1,7 @@
 #include "level/LevelTargets.h"
 
 #include "flight/DamageableObject.h"
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 

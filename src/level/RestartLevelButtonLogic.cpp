@@ -4,7 +4,7 @@
 
 #include "flight/ActivePlaneManager.h"
 #include "level/LevelExit.h"
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
@@ -15,7 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "progress/PlayerDataPersistence.h"
-#include "ui/GuiHider.h"
+#include "shared/GuiHider.h"
 
 namespace sw {
 

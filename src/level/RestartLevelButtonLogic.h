@@ -11,7 +11,7 @@
 #include <limits>
 #include <optional>
 
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"

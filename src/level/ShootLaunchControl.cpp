@@ -7,7 +7,7 @@
 #include "flight/InputWrapper.h"
 #include "level/LaunchMath.h"
 #include "level/LevelDrawing.h"
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"

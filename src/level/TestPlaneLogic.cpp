@@ -3,7 +3,7 @@
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelExit.h"
 #include "level/ShootLaunchControl.h"
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"

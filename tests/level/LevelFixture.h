@@ -7,8 +7,8 @@
 
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelIntro.h"
-#include "plane/FirstTimeLaunchSequence.h"
-#include "plane/PlaneFileValidation.h"
+#include "startup/FirstTimeLaunchSequence.h"
+#include "shared/PlaneFileValidation.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,7 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/VirtualAxes.h"
 #include "progress/PlayerDataPersistence.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw::test {
 

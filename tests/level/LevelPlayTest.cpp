@@ -15,7 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
-#include "ui/ConfirmationDialog.h"
+#include "shared/ConfirmationDialog.h"
 #include "workshop/CurrentTouchMode.h"
 
 namespace sw {

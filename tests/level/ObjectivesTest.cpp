@@ -11,15 +11,15 @@
 #include "level/KillObjectives.h"
 #include "level/LevelTargets.h"
 #include "level/Pickups.h"
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "plane/ThrustPart.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
-#include "ui/ConfirmationDialog.h"
-#include "ui/GuiHider.h"
+#include "shared/ConfirmationDialog.h"
+#include "shared/GuiHider.h"
 
 namespace sw {
 namespace {
