@@ -8,7 +8,6 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "shared/CatalogueRecords.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/DamageableObject.h"
 #include "flight/LastPlaneTracker.h"
@@ -16,10 +15,6 @@
 #include "level/LevelPlay.h"
 #include "level/LevelTargets.h"
 #include "level/Pickups.h"
-#include "shared/EventAggregator.h"
-#include "startup/FirstTimeLaunchSequence.h"
-#include "shared/GlobalNames.h"
-#include "shared/PlaneFileValidation.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -34,6 +29,11 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Screen.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw {
 namespace {

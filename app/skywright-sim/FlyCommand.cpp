@@ -25,8 +25,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "shared/GlobalNames.h"
 #include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 
 namespace sw::sim {
 namespace {

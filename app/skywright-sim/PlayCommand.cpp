@@ -12,12 +12,12 @@
 
 #include "SimCommand.h"
 #include "level/LevelPlay.h"
-#include "startup/FirstTimeLaunchSequence.h"
-#include "shared/GlobalNames.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/GlobalNames.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw::sim {
 namespace {

@@ -9,7 +9,6 @@
 #include "level/LevelExit.h"
 #include "level/LevelProgress.h"
 #include "level/LevelReward.h"
-#include "shared/EventAggregator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -18,6 +17,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/ConfirmationDialog.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

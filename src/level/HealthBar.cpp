@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "shared/IDamageable.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "shared/IDamageable.h"
 
 namespace sw {
 
@@ -16,8 +16,8 @@ namespace {
 constexpr float kStartHideSeconds = 2;
 constexpr float kHideSeconds = 1.5f;
 constexpr float kFollowDelay = 0.2f;
-constexpr float kFollowRate = 4;       // the damage bar closes this share of the gap per second
-constexpr float kCaughtUp = 1;         // width units: close enough to snap
+constexpr float kFollowRate = 4;    // the damage bar closes this share of the gap per second
+constexpr float kCaughtUp = 0.01f;  // share of the full width: close enough to snap
 constexpr float kAlignSeconds = 0.05f;
 constexpr const char* kHide = "HideHealthBar";
 }  // namespace
@@ -79,8 +79,9 @@ Routine HealthBar::AnimateDamage(float) {
   co_await WaitSeconds(kFollowDelay);
   for (;;) {
     const float w = Width(incomingDamageBar.Get()) * full;
-    if (w - remaining <= kCaughtUp) break;
-    SetWidth(incomingDamageBar.Get(), (w + (remaining - w) * std::min(1.f, Time::DeltaTime() * kFollowRate)) / full);
+    if (w - remaining <= kCaughtUp * full) break;
+    SetWidth(incomingDamageBar.Get(),
+             (w + (remaining - w) * std::min(1.f, Time::DeltaTime() * kFollowRate)) / full);
     co_await NextFrame();
   }
   SetWidth(incomingDamageBar.Get(), remaining / full);

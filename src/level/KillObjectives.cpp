@@ -9,7 +9,6 @@
 #include "level/LevelExit.h"
 #include "level/LevelProgress.h"
 #include "level/LevelReward.h"
-#include "shared/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/ConfirmationDialog.h"
+#include "shared/EventAggregator.h"
 #include "shared/GuiHider.h"
 
 namespace sw {

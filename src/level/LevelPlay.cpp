@@ -12,7 +12,6 @@
 #include "level/LevelIntro.h"
 #include "level/RestartLevelButtonLogic.h"
 #include "level/ShootLaunchControl.h"
-#include "shared/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
@@ -26,6 +25,7 @@
 #include "platform/render/Screen.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/ConfirmationDialog.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 namespace {

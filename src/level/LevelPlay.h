@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "shared/PlaneRecords.h"
 #include "platform/core/Record.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "shared/EventAggregator.h"
 #include "progress/PlayerDataPersistence.h"
-#include "shared/PlayerDataRecords.h"
 #include "progress/ProgressRules.h"
+#include "shared/EventAggregator.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

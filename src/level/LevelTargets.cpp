@@ -1,9 +1,9 @@
 #include "level/LevelTargets.h"
 
 #include "flight/DamageableObject.h"
-#include "shared/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

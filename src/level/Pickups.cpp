@@ -6,7 +6,6 @@
 #include "flight/ActivePlaneManager.h"
 #include "level/LevelExit.h"
 #include "level/LevelProgress.h"
-#include "shared/EventAggregator.h"
 #include "plane/ThrustPart.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
@@ -16,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
+#include "shared/EventAggregator.h"
 #include "shared/GuiHider.h"
 
 namespace sw {

@@ -4,7 +4,6 @@
 
 #include "flight/ActivePlaneManager.h"
 #include "level/LevelExit.h"
-#include "shared/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
@@ -15,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Button.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/EventAggregator.h"
 #include "shared/GuiHider.h"
 
 namespace sw {

@@ -11,11 +11,11 @@
 #include <limits>
 #include <optional>
 
-#include "shared/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

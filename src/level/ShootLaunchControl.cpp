@@ -7,7 +7,6 @@
 #include "flight/InputWrapper.h"
 #include "level/LaunchMath.h"
 #include "level/LevelDrawing.h"
-#include "shared/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
@@ -17,6 +16,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/Text.h"
+#include "shared/EventAggregator.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/UtilsInput.h"
 

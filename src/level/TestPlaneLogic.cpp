@@ -3,11 +3,11 @@
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelExit.h"
 #include "level/ShootLaunchControl.h"
-#include "shared/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

@@ -27,13 +27,15 @@ class SkywrightSimPlayTest : public ::testing::Test {
 };
 
 TEST_F(SkywrightSimPlayTest, APlayedLevelReportsItsOutcomeAndMoney) {
-  const SimRun run = Play("Level1-1 --plane " + Dart() + " --throw 20,0.4 --data-dir '" + folder_.Path() + "'");
+  const SimRun run =
+      Play("Level1-1 --plane " + Dart() + " --throw 20,0.4 --data-dir '" + folder_.Path() + "'");
   ASSERT_EQ(run.status, 0) << run.err;
   const Json report = ParseJson(run.out);
   std::vector<std::string> keys;
   for (const auto& [key, value] : report.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"level", "outcome", "seconds", "pickups", "requiredPickups", "kills",
-                                            "reward", "moneyBefore", "moneyAfter", "partsLost", "distance"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"level", "outcome", "seconds", "pickups", "requiredPickups", "kills",
+                                      "reward", "moneyBefore", "moneyAfter", "partsLost", "distance"}));
   EXPECT_EQ(report["outcome"], "completed");
   EXPECT_FLOAT_EQ(report["moneyAfter"].get<float>() - report["moneyBefore"].get<float>(), 5);
   // The data folder given keeps the result.

@@ -44,7 +44,7 @@ TEST_F(HealthBarTest, AWholeObjectShowsNoBarAndADamagedOneShowsItsLossUntilTheBa
   Seconds(0.1f);
   EXPECT_TRUE(bar->IsShowing());
   EXPECT_NEAR(health->GetTransform().LocalScale().x, 0.6f, 1e-4f);  // cut at once
-  EXPECT_GT(incoming->GetTransform().LocalScale().x, 0.9f);          // follows after a moment
+  EXPECT_GT(incoming->GetTransform().LocalScale().x, 0.9f);         // follows after a moment
   Seconds(2);
   EXPECT_NEAR(incoming->GetTransform().LocalScale().x, 0.6f, 1e-4f);
   EXPECT_TRUE(bar->IsShowing());

@@ -7,8 +7,6 @@
 
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelIntro.h"
-#include "startup/FirstTimeLaunchSequence.h"
-#include "shared/PlaneFileValidation.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,7 +18,9 @@
 #include "platform/input/Input.h"
 #include "platform/input/VirtualAxes.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/PlaneFileValidation.h"
 #include "shared/PlayerDataRecords.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw::test {
 

@@ -11,7 +11,6 @@
 #include "level/KillObjectives.h"
 #include "level/LevelTargets.h"
 #include "level/Pickups.h"
-#include "shared/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "plane/ThrustPart.h"
 #include "platform/core/Scene.h"
@@ -19,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
 #include "shared/ConfirmationDialog.h"
+#include "shared/EventAggregator.h"
 #include "shared/GuiHider.h"
 
 namespace sw {
