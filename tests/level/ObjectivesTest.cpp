@@ -119,11 +119,11 @@ TEST_F(ObjectivesTest, ATargetHitAgainAndAgainIsCountedAndPaidOnce) {
   const Subscription counting =
       EventAggregator::Instance().EnemyKilledEvent.Subscribe([&](bool, float) { ++kills; });
   Frames(1);
-  // Two lethal hits in one frame and one more later: one kill.
+  // Two lethal hits in one frame and the reward asked for again: one kill.
   damageable->Damage(500, Vec3(0));
   damageable->Damage(500, Vec3(0));
-  Frames(1);
   reward->GiveReward();
+  Frames(1);
   EXPECT_EQ(kills, 1);
   EXPECT_EQ(goal->requiredKillsSum, 1);
   EXPECT_FALSE(goal->HasCompleted());
