@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiPainter.h"
 
 namespace sw {
@@ -79,6 +81,8 @@ void UiSystem::Refresh() {
   graphics_.clear();
   fitters_.clear();
   layouts_.clear();
+  texts_.clear();
+  elements_.clear();
   for (Canvas* c : RootCanvases()) {
     Tree t{};
     t.canvas = c;
@@ -99,14 +103,22 @@ void UiSystem::AddNode(SceneObject& o, int parent) {
   Node n{};
   n.parent = parent;
   n.rect = o.GetComponent<RectTransform>();
+  if (parent >= 0) {
+    const Node& p = nodes_[static_cast<std::size_t>(parent)];
+    n.underRoot = p.parent < 0 || (!p.rect && p.underRoot);
+  }
   n.groupsBegin = static_cast<std::uint32_t>(canvasGroups_.size());
   n.graphicsBegin = static_cast<std::uint32_t>(graphics_.size());
   for (const auto& c : o.Components()) {
     Component* raw = c.get();
     if (auto* g = dynamic_cast<CanvasGroup*>(raw)) canvasGroups_.push_back(g);
     if (auto* l = dynamic_cast<LayoutGroup*>(raw)) layouts_.push_back(l);
+    if (auto* e = dynamic_cast<const LayoutElement*>(raw)) elements_.push_back(e);
     if (!n.rect) continue;
-    if (auto* g = dynamic_cast<Graphic*>(raw)) graphics_.push_back(g);
+    if (auto* g = dynamic_cast<Graphic*>(raw)) {
+      graphics_.push_back(g);
+      if (auto* t = dynamic_cast<const Text*>(g)) texts_.push_back(t);
+    }
     if (auto* m = dynamic_cast<RectMask*>(raw); m && !n.mask) n.mask = m;
   }
   n.groupsEnd = static_cast<std::uint32_t>(canvasGroups_.size());
@@ -154,15 +166,22 @@ void UiSystem::Walk(Visit&& visit) {
         state.blocks = state.blocks && g->blocksRaycasts;
       }
       if (n.rect) {
-        const RectTransform::Placement placed =
-            n.parent < 0 ? RectTransform::ScreenPlacement(scale) : n.rect->PlaceIn(placements_[n.parent]);
-        placements_[i] = placed;
+        // The root covers the screen and lays its children out in the safe area; a background
+        // among them may ask for the whole screen.
+        RectTransform::Placement placed;
+        if (n.parent < 0)
+          placed = RectTransform::ScreenPlacement(scale);
+        else if (n.underRoot && n.rect->ignoreSafeArea)
+          placed = n.rect->PlaceIn(RectTransform::ScreenPlacement(scale));
+        else
+          placed = n.rect->PlaceIn(placements_[n.parent]);
+        placements_[i] = n.parent < 0 ? RectTransform::SafePlacement(scale) : placed;
         const Rect rect{placed.canvas.x * scale, placed.canvas.y * scale, placed.canvas.width * scale,
                         placed.canvas.height * scale};
         if (n.graphicsBegin != n.graphicsEnd) visit(n, rect, state, scale);
         if (n.mask && n.mask->Enabled()) state.clip = state.clip.Intersect(rect);
       } else {
-        placements_[i] = n.parent < 0 ? RectTransform::ScreenPlacement(scale) : placements_[n.parent];
+        placements_[i] = n.parent < 0 ? RectTransform::SafePlacement(scale) : placements_[n.parent];
       }
       inherited_[i] = state;
     }
@@ -210,29 +229,91 @@ bool UiSystem::IsTouchCaptured(std::int64_t finger) const {
                      [finger](const Capture& c) { return c.finger == finger; });
 }
 
-void UiSystem::Layout() {
+namespace {
+
+// FNV-1a over the bytes of plain values.
+struct Fingerprint {
+  std::uint64_t h = 14695981039346656037ull;
+  void Bytes(const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+}  // namespace
+
+std::uint64_t UiSystem::LayoutFingerprint() const {
+  Fingerprint f;
+  f.Add(StructureVersion());
+  f.Add(Screen::Version());
+  for (const Tree& t : trees_) f.Add(t.canvas->ScaleFactor());
+  for (const Node& n : nodes_) {
+    if (!n.rect) continue;
+    const RectTransform& r = *n.rect;
+    const float values[10] = {
+        r.anchorMin.x, r.anchorMin.y, r.anchorMax.x, r.anchorMax.y,        r.pivot.x,
+        r.pivot.y,     r.sizeDelta.x, r.sizeDelta.y, r.anchoredPosition.x, r.anchoredPosition.y};
+    f.Bytes(values, sizeof values);
+  }
+  for (const LayoutGroup* g : layouts_) f.Add(g->LayoutSettings());
+  for (const ContentSizeFitter* c : fitters_) {
+    f.Add(c->horizontalFit);
+    f.Add(c->verticalFit);
+  }
+  for (const LayoutElement* e : elements_) {
+    f.Add(e->ignoreLayout);
+    f.Add(e->preferredWidth);
+    f.Add(e->preferredHeight);
+  }
+  for (const Text* t : texts_) {
+    f.Add(t->fontSize);
+    f.Add(t->wrap);
+    f.Add(t->text.size());
+    f.Bytes(t->text.data(), t->text.size());
+  }
+  return f.h;
+}
+
+bool UiSystem::LayoutPass() {
   // Sizes that follow content first (children before parents), then groups place their children
-  // (parents before children, so a child group works inside its final rectangle). A fitter or
-  // group that changes the structure (rare) makes the lists stale: they are made again and the
-  // pass repeated, a bounded number of times.
-  for (int pass = 0; pass < 3; ++pass) {
+  // (parents before children, so a child group works inside its final rectangle).
+  const std::uint64_t version = treesVersion_;
+  for (std::size_t t = 0; t < treeOrder_.size(); ++t) {
+    const Tree& tree = trees_[treeOrder_[t]];
+    for (std::uint32_t k = tree.fittersBegin; k < tree.fittersEnd; ++k) {
+      if (fitters_[k]->Enabled()) fitters_[k]->Fit();
+      if (StructureVersion() != version) return false;
+    }
+    for (std::uint32_t k = tree.layoutsBegin; k < tree.layoutsEnd; ++k) {
+      if (layouts_[k]->Enabled()) layouts_[k]->Arrange();
+      if (StructureVersion() != version) return false;
+    }
+  }
+  return true;
+}
+
+void UiSystem::Layout() {
+  Refresh();
+  if (!layoutDirty_ && LayoutFingerprint() == laidOut_) return;
+  // A pass can change what an earlier one read (a fitter sized by a group's width), and a fitter
+  // or group may change the structure (rare; the lists are made again): passes repeat until the
+  // fingerprint holds still, a bounded number of times.
+  ++layoutRuns_;
+  std::uint64_t before = 0;
+  for (int pass = 0; pass < 4; ++pass) {
     Refresh();
     SortTrees();
-    const std::uint64_t version = treesVersion_;
-    bool changed = false;
-    for (std::size_t t = 0; t < treeOrder_.size() && !changed; ++t) {
-      const Tree& tree = trees_[treeOrder_[t]];
-      for (std::uint32_t k = tree.fittersBegin; k < tree.fittersEnd && !changed; ++k) {
-        if (fitters_[k]->Enabled()) fitters_[k]->Fit();
-        changed = StructureVersion() != version;
-      }
-      for (std::uint32_t k = tree.layoutsBegin; k < tree.layoutsEnd && !changed; ++k) {
-        if (layouts_[k]->Enabled()) layouts_[k]->Arrange();
-        changed = StructureVersion() != version;
-      }
-    }
-    if (!changed) return;
+    before = LayoutFingerprint();
+    if (!LayoutPass()) continue;
+    if (LayoutFingerprint() == before) break;
   }
+  Refresh();
+  laidOut_ = LayoutFingerprint();
+  layoutDirty_ = false;
 }
 
 void UiSystem::SetSelected(SceneObject* object) {
