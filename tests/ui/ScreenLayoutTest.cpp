@@ -18,6 +18,7 @@
 #include "plane/FirstTimeLaunchSequence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -33,20 +34,41 @@ namespace {
 
 struct ScreenCase {
   const char* scene;
-  std::vector<const char*> taps;  // widget paths tapped in turn to open the state checked
-  const char* state;              // a name for the test's title
+  // Tapped in turn to open the state checked: widget paths, or scene objects (where they show).
+  std::vector<const char*> taps;
+  const char* state;  // a name for the test's title
+  const char* shows;  // a widget that must be drawn in that state (nullptr: none)
 };
 
+#define SW_BODY \
+  "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage", "Canvas/PlacementButtons/PlaceButton"
 const ScreenCase kScreens[] = {
-    {"WorkshopTutorial", {}, "Welcome"},
-    {"MainMenu", {}, "Menu"},
-    {"MainMenu", {"Canvas/Menu/Buttons/SettingsButton"}, "Settings"},
-    {"LevelSelection", {}, "Levels"},
-    {"Workshop", {}, "Empty"},
-    {"Workshop", {"ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage"}, "Placing"},
-    {"Workshop", {"Canvas/ModeToggles/PlaneShopTogglePanel/PlaneShopToggle"}, "PlaneShop"},
-    {"Workshop", {"Canvas/ModeToggles/RepairTogglePanel/RepairToggle"}, "Repair"},
+    {"WorkshopTutorial", {}, "Welcome", "Canvas/Panel"},
+    {"MainMenu", {}, "Menu", "Canvas/Menu/Buttons/QuitButton"},
+    {"MainMenu",
+     {"Canvas/Menu/Buttons/SettingsButton"},
+     "Settings",
+     "Canvas/SettingsPanel/Actions/CloseButton"},
+    {"LevelSelection", {}, "Levels", "Canvas/Panel"},
+    {"Workshop", {}, "Empty", "ShopPanel/Panel/Tabs/Rudders"},
+    {"Workshop",
+     {"ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage"},
+     "Placing",
+     "Canvas/Scaler/Rows/Z/Slider"},
+    {"Workshop", {SW_BODY}, "Built", "SavePanel/Desk/BuyButton"},
+    {"Workshop",
+     {SW_BODY, "Canvas/ModeToggles/PlaneShopTogglePanel/PlaneShopToggle"},
+     "PlaneShop",
+     "PlaneShop/Shop/Page/Content/Dart"},
+    {"Workshop", {SW_BODY, "Canvas/ModeToggles/RepairTogglePanel/RepairToggle"}, "Repair", "ShopPanel/Panel"},
+    {"Workshop", {SW_BODY, "SavePanel/Desk/BuyButton"}, "SaveDialog", "SavePanel/Dialog/Window/Save"},
+    {"Workshop", {SW_BODY, "WoodFuselage(Clone)"}, "PartActions", "PartActions/Panel/Sell"},
+    {"Workshop",
+     {SW_BODY, "WoodFuselage(Clone)", "PartActions/Panel/Sell"},
+     "Question",
+     "ConfirmationDialog/Window/Buttons"},
 };
+#undef SW_BODY
 
 struct Shape {
   const char* name;
@@ -149,9 +171,12 @@ class ScreenLayoutTest : public testing::GameUiFixture,
     Engine::Get().LoadSceneNow(screen.scene);
     for (int i = 0; i < 5; ++i) Frame();
     for (const char* path : screen.taps) {
-      const auto centre = UiSystem::ScreenCentreOf(path);
+      auto centre = UiSystem::ScreenCentreOf(path);
+      const SceneObject* object = GetScene().Find(path);
+      if (!centre && object && Camera::Main())
+        centre = Vec2(Camera::Main()->WorldToScreenPoint(object->GetTransform().Position()));
       if (!centre) {
-        ADD_FAILURE() << "no active widget at " << path;
+        ADD_FAILURE() << "nothing to tap at " << path;
         return false;
       }
       Tap(*centre);
@@ -159,6 +184,8 @@ class ScreenLayoutTest : public testing::GameUiFixture,
     }
     return true;
   }
+
+  const char* shows_ = nullptr;
 
   // Every failure of the layout rules in the running scene.
   std::vector<std::string> Problems() {
@@ -212,13 +239,19 @@ class ScreenLayoutTest : public testing::GameUiFixture,
       if (hits.empty() || hits.front().object->GetComponentInParent<Selectable>() != s) continue;
       controls.emplace_back(s, visible);
       const Rect full = o.GetComponent<RectTransform>()->ScreenRect();
-      if (std::min(full.width, full.height) < finger - kSlack) {
+      if (std::min(full.width, full.height) < finger - kSlack) {  // the whole control, scrolled or not
         std::ostringstream m;
         m << PathOf(o) << ": " << full.width << " x " << full.height << " px, under the " << finger
           << " px of 7 mm";
         out.push_back(m.str());
       }
     }
+    if (shows_ && std::none_of(shown.begin(), shown.end(), [&](const SceneObject* g) {
+          for (const SceneObject* p = g; p; p = p->Parent())
+            if (PathOf(*p) == shows_) return true;
+          return false;
+        }))
+      out.push_back(std::string(shows_) + " is not shown: the state was not reached");
     for (std::size_t i = 0; i < controls.size(); ++i)
       for (std::size_t j = i + 1; j < controls.size(); ++j)
         if (OverlapArea(controls[i].second, controls[j].second) > 0)
@@ -232,6 +265,7 @@ TEST_P(ScreenLayoutTest, KeepsToTheSafeAreaWithFingerSizedControlsAndFittingText
   const auto& [screen, shape] = GetParam();
   if (!Engine::Get().CanLoadScene(screen.scene)) GTEST_SKIP() << "no scene " << screen.scene;
   ASSERT_TRUE(Open(screen, shape));
+  shows_ = screen.shows;
   for (const std::string& p : Problems()) ADD_FAILURE() << p;
 }
 
