@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -83,6 +84,7 @@ void UiSystem::Refresh() {
   layouts_.clear();
   texts_.clear();
   elements_.clear();
+  drivers_.clear();
   for (Canvas* c : RootCanvases()) {
     Tree t{};
     t.canvas = c;
@@ -95,7 +97,26 @@ void UiSystem::Refresh() {
     t.layoutsEnd = static_cast<std::uint32_t>(layouts_.size());
     trees_.push_back(t);
   }
+  WatchWhatLayoutReads();
   treesVersion_ = StructureVersion();
+}
+
+void UiSystem::WatchWhatLayoutReads() {
+  // A group reads its own rectangle (and so every rectangle above it, which sizes it) and its
+  // children's; a fitter the same, and the text on its object.
+  std::vector<std::uint8_t> watch(nodes_.size(), 0);
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (!drivers_[i]) continue;
+    for (int k = static_cast<int>(i); k >= 0 && !watch[static_cast<std::size_t>(k)];
+         k = nodes_[static_cast<std::size_t>(k)].parent)
+      watch[static_cast<std::size_t>(k)] = 1;
+  }
+  watchedRects_.clear();
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    const bool childOfDriver = n.parent >= 0 && drivers_[static_cast<std::size_t>(n.parent)];
+    if (n.rect && (watch[i] || childOfDriver)) watchedRects_.push_back(n.rect);
+  }
 }
 
 void UiSystem::AddNode(SceneObject& o, int parent) {
@@ -109,24 +130,35 @@ void UiSystem::AddNode(SceneObject& o, int parent) {
   }
   n.groupsBegin = static_cast<std::uint32_t>(canvasGroups_.size());
   n.graphicsBegin = static_cast<std::uint32_t>(graphics_.size());
+  bool drives = false;  // a group or a fitter is on this object
+  const Text* text = nullptr;
   for (const auto& c : o.Components()) {
     Component* raw = c.get();
     if (auto* g = dynamic_cast<CanvasGroup*>(raw)) canvasGroups_.push_back(g);
-    if (auto* l = dynamic_cast<LayoutGroup*>(raw)) layouts_.push_back(l);
+    if (auto* l = dynamic_cast<LayoutGroup*>(raw)) {
+      layouts_.push_back(l);
+      drives = true;
+    }
     if (auto* e = dynamic_cast<const LayoutElement*>(raw)) elements_.push_back(e);
     if (!n.rect) continue;
     if (auto* g = dynamic_cast<Graphic*>(raw)) {
       graphics_.push_back(g);
-      if (auto* t = dynamic_cast<const Text*>(g)) texts_.push_back(t);
+      if (auto* t = dynamic_cast<const Text*>(g)) text = t;
     }
     if (auto* m = dynamic_cast<RectMask*>(raw); m && !n.mask) n.mask = m;
   }
   n.groupsEnd = static_cast<std::uint32_t>(canvasGroups_.size());
   n.graphicsEnd = static_cast<std::uint32_t>(graphics_.size());
   const int self = static_cast<int>(nodes_.size());
+  const auto fitters = o.GetComponents<ContentSizeFitter>();
+  if (!fitters.empty()) {
+    drives = true;
+    if (text) texts_.push_back(text);
+  }
   nodes_.push_back(n);
+  drivers_.push_back(drives ? 1 : 0);
   for (const auto& child : o.Children()) AddNode(*child, self);
-  for (auto* f : o.GetComponents<ContentSizeFitter>()) fitters_.push_back(f);
+  for (auto* f : fitters) fitters_.push_back(f);
 }
 
 void UiSystem::SortTrees() {
@@ -149,6 +181,10 @@ void UiSystem::Walk(Visit&& visit) {
   for (const std::uint32_t treeIndex : treeOrder_) {
     const Tree& tree = trees_[treeIndex];
     const float scale = tree.canvas->ScaleFactor();
+    // The root covers the screen and lays its children out in the safe area; a background among
+    // them may ask for the whole screen.
+    const RectTransform::Placement screen = RectTransform::ScreenPlacement(scale);
+    const RectTransform::Placement safe = RectTransform::SafePlacement(scale);
     for (std::uint32_t i = tree.nodesBegin; i < tree.nodesEnd; ++i) {
       const Node& n = nodes_[i];
       Inherited state = n.parent < 0 ? Inherited{kEverywhere, 1, true} : inherited_[n.parent];
@@ -166,22 +202,21 @@ void UiSystem::Walk(Visit&& visit) {
         state.blocks = state.blocks && g->blocksRaycasts;
       }
       if (n.rect) {
-        // The root covers the screen and lays its children out in the safe area; a background
-        // among them may ask for the whole screen.
-        RectTransform::Placement placed;
-        if (n.parent < 0)
-          placed = RectTransform::ScreenPlacement(scale);
-        else if (n.underRoot && n.rect->ignoreSafeArea)
-          placed = n.rect->PlaceIn(RectTransform::ScreenPlacement(scale));
-        else
-          placed = n.rect->PlaceIn(placements_[n.parent]);
-        placements_[i] = n.parent < 0 ? RectTransform::SafePlacement(scale) : placed;
-        const Rect rect{placed.canvas.x * scale, placed.canvas.y * scale, placed.canvas.width * scale,
-                        placed.canvas.height * scale};
+        Rect canvasRect;
+        if (n.parent < 0) {
+          placements_[i] = safe;
+          canvasRect = screen.canvas;
+        } else {
+          placements_[i] =
+              n.rect->PlaceIn(n.underRoot && n.rect->ignoreSafeArea ? screen : placements_[n.parent]);
+          canvasRect = placements_[i].canvas;
+        }
+        const Rect rect{canvasRect.x * scale, canvasRect.y * scale, canvasRect.width * scale,
+                        canvasRect.height * scale};
         if (n.graphicsBegin != n.graphicsEnd) visit(n, rect, state, scale);
         if (n.mask && n.mask->Enabled()) state.clip = state.clip.Intersect(rect);
       } else {
-        placements_[i] = n.parent < 0 ? RectTransform::SafePlacement(scale) : placements_[n.parent];
+        placements_[i] = n.parent < 0 ? safe : placements_[n.parent];
       }
       inherited_[i] = state;
     }
@@ -231,12 +266,25 @@ bool UiSystem::IsTouchCaptured(std::int64_t finger) const {
 
 namespace {
 
-// FNV-1a over the bytes of plain values.
+// A quick mix of 64-bit words (a multiply and a shift per word): it only has to notice changes, and
+// it runs over every widget on every hit test, so it must cost next to nothing.
 struct Fingerprint {
-  std::uint64_t h = 14695981039346656037ull;
+  std::uint64_t h = 0x243F6A8885A308D3ull;
+  void Word(std::uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
   void Bytes(const void* data, std::size_t n) {
     const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      Word(w);
+    }
+    std::uint64_t rest = n;
+    for (; i < n; ++i) rest = (rest << 8) | b[i];
+    Word(rest);
   }
   template <class T>
   void Add(const T& v) {
@@ -251,9 +299,8 @@ std::uint64_t UiSystem::LayoutFingerprint() const {
   f.Add(StructureVersion());
   f.Add(Screen::Version());
   for (const Tree& t : trees_) f.Add(t.canvas->ScaleFactor());
-  for (const Node& n : nodes_) {
-    if (!n.rect) continue;
-    const RectTransform& r = *n.rect;
+  for (const RectTransform* watched : watchedRects_) {
+    const RectTransform& r = *watched;
     const float values[10] = {
         r.anchorMin.x, r.anchorMin.y, r.anchorMax.x, r.anchorMax.y,        r.pivot.x,
         r.pivot.y,     r.sizeDelta.x, r.sizeDelta.y, r.anchoredPosition.x, r.anchoredPosition.y};
@@ -298,6 +345,7 @@ bool UiSystem::LayoutPass() {
 
 void UiSystem::Layout() {
   Refresh();
+  if (fitters_.empty() && layouts_.empty()) return;  // nothing here sizes or places widgets
   if (!layoutDirty_ && LayoutFingerprint() == laidOut_) return;
   // A pass can change what an earlier one read (a fitter sized by a group's width), and a fitter
   // or group may change the structure (rare; the lists are made again): passes repeat until the

@@ -14,7 +14,7 @@
 //
 // Layout (content size fitters, then layout groups) is redone only when something it reads has
 // changed: the structure, the screen's size or safe area, a canvas's scale, a rectangle's anchors,
-// pivot, position or size, or a text, its size or wrapping. The check is a fingerprint of those
+// pivot, position or size that layout reads, or a text a fitter sizes to. The check is a fingerprint of those
 // values taken after each layout (game code writes the widgets' fields directly), the settings of
 // layout groups, fitters and layout elements included.
 //
@@ -145,6 +145,9 @@ class UiSystem : public SceneSystem {
   // One run of the fitters and groups; false when it changed the structure (lists are stale).
   bool LayoutPass();
   std::uint64_t LayoutFingerprint() const;
+  // Picks the rectangles layout reads: those of groups and fitters, their children and every
+  // rectangle above them. Only these go into the fingerprint.
+  void WatchWhatLayoutReads();
   void AddNode(SceneObject& o, int parent);
   void SortTrees();
   // Places every node of every tree in draw order, calling visit(node, screen rect, inherited
@@ -165,7 +168,9 @@ class UiSystem : public SceneSystem {
   std::vector<Graphic*> graphics_;
   std::vector<ContentSizeFitter*> fitters_;
   std::vector<LayoutGroup*> layouts_;
-  std::vector<const Text*> texts_;
+  std::vector<const Text*> texts_;                  // texts that fitters size their objects to
+  std::vector<std::uint8_t> drivers_;               // per node: 1 where a group or fitter is
+  std::vector<const RectTransform*> watchedRects_;  // what layout reads (WatchWhatLayoutReads)
   std::vector<const LayoutElement*> elements_;
   std::uint64_t laidOut_ = 0;  // fingerprint after the last layout
   bool layoutDirty_ = true;
