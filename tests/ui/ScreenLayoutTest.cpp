@@ -43,6 +43,7 @@ struct ScreenCase {
 #define SW_BODY \
   "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage", "Canvas/PlacementButtons/PlaceButton"
 const ScreenCase kScreens[] = {
+    {"Startup", {}, "Launch", nullptr},  // goes on to the menu (or the welcome on a first launch)
     {"WorkshopTutorial", {}, "Welcome", "Canvas/Panel"},
     {"MainMenu", {}, "Menu", "Canvas/Menu/Buttons/QuitButton"},
     {"MainMenu",
