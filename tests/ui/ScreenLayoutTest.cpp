@@ -1,5 +1,5 @@
-// Every shipped screen at five screen shapes, from a 16:9 desktop to a notched 19.5:9 phone, a
-// 4:3 tablet and a phone turned to portrait (which the game shows turned to landscape): every
+// Every shipped screen at six screen shapes, from a 16:9 desktop to a notched 19.5:9 phone, a 21:9
+// phone, a 4:3 tablet and a phone turned to portrait (which the game shows turned to landscape): every
 // drawn widget inside the safe area, no two tappable controls over each other, every tappable
 // control at least 7 mm on its short side, texts at least 12 sp (16 sp inside controls and in
 // running text) and none spilling out of its rectangle.
@@ -82,6 +82,7 @@ const Shape kShapes[] = {
     {"Desktop1920x1080", 1920, 1080, {}},
     {"NotchedPhone2340x1080", 2340, 1080, {110, 0, 110, 50}},  // cut-out, rounded corners, home bar
     {"Tablet2732x2048", 2732, 2048, {0, 48, 0, 40}},           // status bar, home bar
+    {"TallPhone2520x1080", 2520, 1080, {}},                    // 21:9
     {"PhoneTurned1080x2340", 1080, 2340, {0, 110, 0, 50}},     // portrait: notch at the top
 };
 
