@@ -269,6 +269,10 @@ TEST_P(ScreenLayoutTest, KeepsToTheSafeAreaWithFingerSizedControlsAndFittingText
   ASSERT_TRUE(Open(screen, shape));
   shows_ = screen.shows;
   for (const std::string& p : Problems()) ADD_FAILURE() << p;
+  // Once the screen is at rest its widgets are not laid out again frame after frame.
+  const std::uint64_t runs = Ui().LayoutRuns();
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(Ui().LayoutRuns(), runs) << "steady frames laid the widgets out again";
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScreens, ScreenLayoutTest,
