@@ -15,7 +15,6 @@
 
 #include "GameUiFixture.h"
 #include "flight/LastPlaneTracker.h"
-#include "plane/FirstTimeLaunchSequence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "startup/FirstTimeLaunchSequence.h"
 #include "ui/PanelSlide.h"
 
 namespace sw {
