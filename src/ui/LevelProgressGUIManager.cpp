@@ -168,22 +168,27 @@ void LevelProgressGUIManager::GenerateButtons(const Progress& progress,
       levels[level.Name] = Handle<LevelGO>(levelGo);
     }
 
-    const std::string worldName = world.Name;
-    for (Scrollbar* bar : panel->GetComponentsInChildren<Scrollbar>(true)) {
-      Listen(bar->onValueChanged,
-             [worldName](float value) { SceneSwapData::LevelsScrollValue[worldName] = value; });
-      const auto stored = SceneSwapData::LevelsScrollValue.find(worldName);
-      bar->SetValue(stored != SceneSwapData::LevelsScrollValue.end() ? stored->second : 0.0f);
-    }
+    for (Scrollbar* bar : panel->GetComponentsInChildren<Scrollbar>(true))
+      levelScrollbars_.emplace_back(world.Name, Handle<Scrollbar>(bar));
   }
   Invoke("SetWorldScroll", kWorldScrollDelay, [this] { SetWorldScroll(); });
 }
 
 void LevelProgressGUIManager::SetWorldScroll() {
+  // The lists have been laid out and their scroll views listen to their bars by now.
+  for (auto& [worldName, handle] : levelScrollbars_) {
+    Scrollbar* bar = handle.Get();
+    if (!bar) continue;
+    const auto stored = SceneSwapData::LevelsScrollValue.find(worldName);
+    bar->SetValue(stored != SceneSwapData::LevelsScrollValue.end() ? stored->second : 0.0f);
+    Listen(bar->onValueChanged,
+           [name = worldName](float value) { SceneSwapData::LevelsScrollValue[name] = value; });
+  }
+  levelScrollbars_.clear();
   Scrollbar* bar = worldsScrollbar.Get();
   if (!bar) return;
-  Listen(bar->onValueChanged, [](float value) { SceneSwapData::WorldScrollValue = value; });
   bar->SetValue(SceneSwapData::WorldScrollValue);
+  Listen(bar->onValueChanged, [](float value) { SceneSwapData::WorldScrollValue = value; });
 }
 
 void LevelProgressGUIManager::RefreshGUI() {

@@ -16,6 +16,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
@@ -82,7 +84,8 @@ class LevelProgressGUIManager : public Component {
   // Reads the progress again and refreshes; errors are reported as the class comment says.
   void RefreshGUI();
   void HideWorldGuis();
-  // Keeps the world list's scrollbar in SceneSwapData and puts it back where it was.
+  // Puts the world list's and the level panels' scrollbars back where SceneSwapData has them and
+  // keeps them there from then on (kWorldScrollDelay after building).
   void SetWorldScroll();
 
   // The overlay.
@@ -102,6 +105,8 @@ class LevelProgressGUIManager : public Component {
   void OpenDefaultWorld(const Progress& progress);
 
   inline static Handle<LevelProgressGUIManager> instance_{};
+  // Each level panel's scrollbars, put back where they were once the lists are laid out.
+  std::vector<std::pair<std::string, Handle<Scrollbar>>> levelScrollbars_;
   bool built_ = false;
 };
 
