@@ -105,7 +105,7 @@ class PartUnlock : public Component {
   ObjectRef<AudioSource> audioSource;
   ObjectRef<Text> displayText;
   ObjectRef<SceneObject> stand;
-  float standDrop = 0.45f;  // the stand's top below the item's centre, per world unit of distance
+  float standDrop = 0.22f;  // the stand's top below the item's centre, per world unit of distance
 
   // The item being shown, or none.
   Handle<SceneObject> displayObject;
