@@ -93,10 +93,14 @@ void WorldGO::RefreshUnlockPanel() {
   }
   if (panel) panel->SetActive(true);
   if (Text* cost = unlockWorldPanel.unlockCostText.Get()) cost->text = FormatCrystalPrice(data.UnlockCost);
-  if (Text* question = unlockWorldPanel.questionText.Get())
+  PlayerDataPersistence& store = PlayerDataPersistence::Instance();
+  const bool affordable = store.CanAffordCrystals(data.UnlockCost);
+  if (Text* question = unlockWorldPanel.questionText.Get()) {
     question->text = "Unlock " + Name + " for " + std::to_string(data.UnlockCost) + " crystals";
+    if (!affordable) question->text += "\nYou have " + std::to_string(store.GetCrystalsCurrency()) + ".";
+  }
   if (Button* unlock = unlockWorldPanel.unlockButton.Get()) {
-    unlock->interactable = PlayerDataPersistence::Instance().CanAffordCrystals(data.UnlockCost);
+    unlock->interactable = affordable;
     unlockTap_ = unlock->onClick.Subscribe([this] { AskToPurchase(); }, this);
   }
 }
