@@ -51,6 +51,8 @@ PlanePartData RewardPart(UnlockType type, std::string_view name) {
 }  // namespace
 
 void LevelGO::Reflect(FieldVisitor& v) {
+  v("Name", Name);
+  v("data", data);
   v("button", button);
   v("completedImage", completedImage);
   v("unlockImage", unlockImage);

@@ -28,10 +28,13 @@ bool ProductMarked(std::string_view productID) {
 }  // namespace
 
 void WorldGO::Reflect(FieldVisitor& v) {
+  v("Name", Name);
+  v("data", data);
   v("button", button);
   v("lockImage", lockImage);
   v("payImage", payImage);
   v("completedImage", completedImage);
+  v("selectedImage", selectedImage);
 }
 
 Button* WorldGO::FindButton() {
@@ -70,12 +73,14 @@ void WorldGO::ShowWorldGui() {
   if (LevelProgressGUIManager* manager = LevelProgressGUIManager::Instance()) manager->HideWorldGuis();
   unlockTap_.Reset();
   if (GuiHider* hider = WorldGuiHider.Get()) hider->ShowCanvas();
+  ShowObject(selectedImage, true);
   SceneSwapData::LastOpenedWorld = Name;
   RefreshUnlockPanel();
 }
 
 void WorldGO::HideWorldGui() {
   if (GuiHider* hider = WorldGuiHider.Get()) hider->HideCanvas();
+  ShowObject(selectedImage, false);
 }
 
 bool WorldGO::IsWorldGuiShowing() const {

@@ -25,7 +25,7 @@ class WorldGO : public Component {
  public:
   SW_COMPONENT(WorldGO)
 
-  std::string Name;
+  std::string Name;  // scene-set only where a designer lays out worlds by hand
   WorldData data;
   Handle<GuiHider> WorldGuiHider;  // the level panel's
   UnlockWorldPanel unlockWorldPanel;
@@ -34,6 +34,7 @@ class WorldGO : public Component {
   ObjectRef<SceneObject> lockImage;
   ObjectRef<SceneObject> payImage;
   ObjectRef<SceneObject> completedImage;
+  ObjectRef<SceneObject> selectedImage;  // optional: shown while the world's level panel shows
 
   void Reflect(FieldVisitor& v) override;
   void Start() override;

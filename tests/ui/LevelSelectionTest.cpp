@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Scrollbar.h"
 #include "progress/ProgressRules.h"
+#include "ui/CreateJsonFromProgressGUIState.h"
 #include "ui/GuiHider.h"
 #include "ui/SceneLoader.h"
 
@@ -376,6 +377,42 @@ TEST_F(LevelSelectionTest, TheNextLevelAfterAWorldsLastOpensTheSelection) {
   Frame();
   EXPECT_TRUE(Manager().IsShowingSelection());
   EXPECT_TRUE(WorldButton("A").IsWorldGuiShowing());
+}
+
+// The designer's aid: worlds and levels laid out as objects come out as the progress they make.
+TEST_F(LevelSelectionTest, ALaidOutProgressIsWrittenToTheLog) {
+  Engine::Get().ResetScene("Layout");
+  Scene& scene = GetScene();
+  SceneObject* layout = scene.CreateObject("Layout");
+  layout->SetActive(false);
+  layout->AddComponent<CreateJsonFromProgressGUIState>();
+  const std::vector<std::pair<WorldData, std::vector<LevelData>>> laidOut = {
+      {World("Meadows", {}), {Level("Level1-1"), Level("Level1-2", {"Level1-1"})}},
+      {World("Canyons", {}, {"Meadows"}, "WorldCanyons", 30), {Level("Level2-1")}}};
+  Progress expected;
+  for (const auto& [world, levels] : laidOut) {
+    SceneObject* w = scene.CreateObject(world.Name, &layout->GetTransform());
+    w->AddComponent<Button>();
+    auto* worldGo = w->AddComponent<WorldGO>();
+    worldGo->data = world;
+    worldGo->data.Levels = {Level("stale")};  // replaced by the levels below it
+    WorldData record = world;
+    for (const LevelData& level : levels) {
+      SceneObject* l = scene.CreateObject(level.Name, &w->GetTransform());
+      l->AddComponent<Button>();
+      l->AddComponent<LevelGO>()->data = level;
+      record.Levels.push_back(level);
+    }
+    expected.Worlds.push_back(record);
+  }
+  layout->SetActive(true);
+  Log::StartCapture();
+  for (int i = 0; i < 70; ++i) Frame();
+  const std::string log = Log::StopCapture();
+  const std::size_t json = log.find("{\"Worlds\"");
+  ASSERT_NE(json, std::string::npos) << log;
+  const std::string text = log.substr(json, log.find('\n', json) - json);
+  EXPECT_EQ(ReadRecord<Progress>(text), expected) << text;
 }
 
 }  // namespace
