@@ -112,6 +112,7 @@ void PartUnlock::DisplayUnlockedPart() {
   }
   if (SceneObject* s = stand.Get()) {
     s->SetActive(true);
+    s->GetTransform().SetLocalScale(Vec3(distance / kStandDistance));
     placeBeforeCamera(*s, distance, standDrop * distance);
   }
   if (ParticleSystem* particles = rewardParticle.Get())

@@ -105,7 +105,10 @@ class PartUnlock : public Component {
   ObjectRef<AudioSource> audioSource;
   ObjectRef<Text> displayText;
   ObjectRef<SceneObject> stand;
-  float standDrop = 0.22f;  // the stand's top below the item's centre, per world unit of distance
+  float standDrop = 0.14f;  // the stand's top below the item's centre, per world unit of distance
+  // The stand is made for an item this far away (world units) and scaled with the distance, so
+  // it looks the same size under every item.
+  static constexpr float kStandDistance = 3;
 
   // The item being shown, or none.
   Handle<SceneObject> displayObject;
