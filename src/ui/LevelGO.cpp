@@ -75,7 +75,10 @@ void LevelGO::Awake() {
     return;
   }
   SetUnlockedState(false);  // closed until the selection's refresh opens it
-  tap_ = b->onClick.Subscribe([this] { OnClick(); }, this);
+}
+
+void LevelGO::OnEnable() {
+  if (Button* b = FindButton()) tap_ = b->onClick.Subscribe([this] { OnClick(); }, this);
 }
 
 void LevelGO::OnDisable() {

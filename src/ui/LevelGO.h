@@ -41,6 +41,8 @@ class LevelGO : public Component {
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
+  // The tap is heard while the button is enabled.
+  void OnEnable() override;
   void OnDisable() override;
 
   void SetData(const LevelData& newData);

@@ -42,10 +42,10 @@ Button* WorldGO::FindButton() {
   return button.Get();
 }
 
-void WorldGO::Start() {
+void WorldGO::OnEnable() {
   Button* b = FindButton();
   if (!b) {
-    Log::Error("world button '" + Name + "' has no Button");
+    Log::Error("world button '" + ObjectRefPath(&Object()) + "' has no Button");
     return;
   }
   b->interactable = true;  // a world can always be opened, locked or not

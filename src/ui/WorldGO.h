@@ -37,7 +37,8 @@ class WorldGO : public Component {
   ObjectRef<SceneObject> selectedImage;  // optional: shown while the world's level panel shows
 
   void Reflect(FieldVisitor& v) override;
-  void Start() override;
+  // The tap is heard while the button is enabled.
+  void OnEnable() override;
   void OnDisable() override;
 
   void SetData(const WorldData& newData);
