@@ -3,7 +3,6 @@
 
 #include <exception>
 
-#include "plane/EventAggregator.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
@@ -18,6 +17,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "economy/CatalogueRecords.h"
 #include "economy/PlanePicture.h"
 #include "economy/WorkshopUi.h"
 #include "plane/UtilsPersistence.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/LevelBundleLink.h"
+#include "shared/CatalogueRecords.h"
 #include "ui/SceneLoader.h"
 
 namespace sw {
@@ -21,7 +21,7 @@ namespace sw {
 SW_REGISTER_COMPONENT(LevelGO)
 
 namespace {
-void ShowObject(const ObjectRef<SceneObject>& ref, bool shown) {
+void ShowLevelMarker(const ObjectRef<SceneObject>& ref, bool shown) {
   if (SceneObject* o = ref.Get()) o->SetActive(shown);
 }
 // The part record of a part reward's button file (for its picture when the file names no icon).
@@ -98,11 +98,11 @@ float LevelGO::PickupsRatio(const LevelData& level) {
 void LevelGO::SetData(const LevelData& newData) {
   data = newData;
   const bool rewards = !data.Unlock.PartName.empty();
-  ShowObject(unlockImage, rewards);
-  ShowObject(unlockArrowImage, rewards);
+  ShowLevelMarker(unlockImage, rewards);
+  ShowLevelMarker(unlockArrowImage, rewards);
   if (Image* icon = unlockPartIcon.Get()) icon->Object().SetActive(rewards);
   if (rewards) ShowIcon();
-  ShowObject(completedImage, data.Completed);
+  ShowLevelMarker(completedImage, data.Completed);
   if (Text* pickups = requiredPickupsText.Get()) {
     pickups->Object().SetActive(data.TotalPickups > 0);
     pickups->text = PickupsText(data);
@@ -132,7 +132,7 @@ void LevelGO::ShowIcon() {
 
 void LevelGO::SetUnlockedState(bool isUnlocked) {
   if (Button* b = FindButton()) b->interactable = isUnlocked;
-  ShowObject(lockImage, !isUnlocked);
+  ShowLevelMarker(lockImage, !isUnlocked);
 }
 
 bool LevelGO::IsUnlocked() const {

@@ -14,7 +14,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/Gradient.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

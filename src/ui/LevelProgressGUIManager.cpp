@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "economy/WorkshopUi.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -14,9 +13,10 @@
 #include "progress/PlayerDataPersistence.h"
 #include "progress/ProgressRules.h"
 #include "progress/SceneSwapData.h"
-#include "ui/GuiHider.h"
+#include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
+#include "shared/UiActions.h"
 #include "ui/LevelGO.h"
-#include "ui/UiActions.h"
 #include "ui/WorldGO.h"
 
 namespace sw {
@@ -27,12 +27,12 @@ SW_REGISTER_UI_ACTION(LevelProgressGUIManager, HideSelection)
 
 namespace {
 
-std::string Quoted(std::string_view text) {
+std::string SelectionQuoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
 // A fresh copy of `prototype` (usually an inactive template) under `parent`, active, at scale 1.
-SceneObject* CreateFrom(Scene& scene, const SceneObject& prototype, SceneObject* parent) {
+SceneObject* CreateButtonFrom(Scene& scene, const SceneObject& prototype, SceneObject* parent) {
   SceneObject* copy = scene.Instantiate(prototype, parent ? &parent->GetTransform() : nullptr, false);
   copy->GetTransform().SetLocalScale(Vec3(1));
   copy->SetActive(true);
@@ -123,17 +123,17 @@ void LevelProgressGUIManager::GenerateButtons(const Progress& progress,
     std::map<std::string, int, std::less<>> worldNames, levelNames;
     for (const WorldData& world : progress.Worlds) {
       if (worldNames[world.Name]++ > 0)
-        throw ProgressError("the progress has two worlds named " + Quoted(world.Name) +
+        throw ProgressError("the progress has two worlds named " + SelectionQuoted(world.Name) +
                             "; world names must be unique");
       for (const LevelData& level : world.Levels)
         if (levelNames[level.Name]++ > 0)
-          throw ProgressError("the progress has two levels named " + Quoted(level.Name) +
+          throw ProgressError("the progress has two levels named " + SelectionQuoted(level.Name) +
                               "; level names must be unique over all worlds");
     }
   }
   Scene& scene = *GetScene();
   for (const WorldData& world : progress.Worlds) {
-    SceneObject* worldButton = CreateFrom(scene, *worldTemplate, worldButtonContainer.Get());
+    SceneObject* worldButton = CreateButtonFrom(scene, *worldTemplate, worldButtonContainer.Get());
     worldButton->SetName("World " + world.Name);
     WorldGO* worldGo = worldButton->GetComponent<WorldGO>();
     if (!worldGo) worldGo = worldButton->AddComponent<WorldGO>();
@@ -142,7 +142,7 @@ void LevelProgressGUIManager::GenerateButtons(const Progress& progress,
     WorkshopUi::SetFirstText(*worldButton, world.Name);
     worlds[world.Name] = Handle<WorldGO>(worldGo);
 
-    SceneObject* panel = CreateFrom(scene, *panelTemplate, levelsPanelsContainer.Get());
+    SceneObject* panel = CreateButtonFrom(scene, *panelTemplate, levelsPanelsContainer.Get());
     panel->SetName("Levels " + world.Name);
     GuiHider* panelHider = panel->GetComponent<GuiHider>();
     if (!panelHider) panelHider = panel->AddComponent<GuiHider>();
@@ -155,10 +155,10 @@ void LevelProgressGUIManager::GenerateButtons(const Progress& progress,
 
     Transform* buttonsArea = panel->GetTransform().Find(kLevelButtonsPath);
     if (!buttonsArea)
-      throw ProgressError("the level panel template has no " + Quoted(kLevelButtonsPath) +
+      throw ProgressError("the level panel template has no " + SelectionQuoted(kLevelButtonsPath) +
                           " for the level buttons");
     for (const LevelData& level : world.Levels) {
-      SceneObject* levelButton = CreateFrom(scene, *levelTemplate, &buttonsArea->Object());
+      SceneObject* levelButton = CreateButtonFrom(scene, *levelTemplate, &buttonsArea->Object());
       levelButton->SetName("Level " + level.Name);
       LevelGO* levelGo = levelButton->GetComponent<LevelGO>();
       if (!levelGo) levelGo = levelButton->AddComponent<LevelGO>();
@@ -222,12 +222,12 @@ void LevelProgressGUIManager::RefreshGUI(const Progress& progress,
   for (const WorldData& world : progress.Worlds) {
     for (const std::string& name : world.UnlockRequirements)
       if (!worldButton(name))
-        throw ProgressError("world " + Quoted(world.Name) + " requires " + Quoted(name) +
+        throw ProgressError("world " + SelectionQuoted(world.Name) + " requires " + SelectionQuoted(name) +
                             ", which is no world");
     for (const LevelData& level : world.Levels)
       for (const std::string& name : level.UnlockRequirements)
         if (!levelButton(name))
-          throw ProgressError("level " + Quoted(level.Name) + " requires " + Quoted(name) +
+          throw ProgressError("level " + SelectionQuoted(level.Name) + " requires " + SelectionQuoted(name) +
                               ", which is no level");
   }
 

@@ -22,7 +22,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

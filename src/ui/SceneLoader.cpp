@@ -9,7 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
-#include "ui/ConfirmationDialog.h"
+#include "shared/ConfirmationDialog.h"
 
 namespace sw {
 

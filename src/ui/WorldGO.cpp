@@ -9,14 +9,14 @@
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
 #include "progress/SceneSwapData.h"
-#include "ui/GuiHider.h"
+#include "shared/GuiHider.h"
 
 namespace sw {
 
 SW_REGISTER_COMPONENT(WorldGO)
 
 namespace {
-void ShowObject(const ObjectRef<SceneObject>& ref, bool shown) {
+void ShowWorldMarker(const ObjectRef<SceneObject>& ref, bool shown) {
   if (SceneObject* o = ref.Get()) o->SetActive(shown);
 }
 // The product is marked bought in the preference store (any value but 0 counts for the panel).
@@ -59,28 +59,28 @@ void WorldGO::OnDisable() {
 
 void WorldGO::SetData(const WorldData& newData) {
   data = newData;
-  ShowObject(completedImage, data.Completed);
+  ShowWorldMarker(completedImage, data.Completed);
 }
 
 void WorldGO::SetUnlockedState(bool isPurchased, bool isUnlocked) {
   purchased_ = isPurchased;
   unlocked_ = isUnlocked;
-  ShowObject(lockImage, !(isPurchased && isUnlocked));
-  ShowObject(payImage, !isPurchased);
+  ShowWorldMarker(lockImage, !(isPurchased && isUnlocked));
+  ShowWorldMarker(payImage, !isPurchased);
 }
 
 void WorldGO::ShowWorldGui() {
   if (LevelProgressGUIManager* manager = LevelProgressGUIManager::Instance()) manager->HideWorldGuis();
   unlockTap_.Reset();
   if (GuiHider* hider = WorldGuiHider.Get()) hider->ShowCanvas();
-  ShowObject(selectedImage, true);
+  ShowWorldMarker(selectedImage, true);
   SceneSwapData::LastOpenedWorld = Name;
   RefreshUnlockPanel();
 }
 
 void WorldGO::HideWorldGui() {
   if (GuiHider* hider = WorldGuiHider.Get()) hider->HideCanvas();
-  ShowObject(selectedImage, false);
+  ShowWorldMarker(selectedImage, false);
 }
 
 bool WorldGO::IsWorldGuiShowing() const {

@@ -12,7 +12,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 #include "ui/LevelProgressGUIManager.h"
 
 namespace sw {

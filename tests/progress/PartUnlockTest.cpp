@@ -6,7 +6,6 @@
 
 #include "ProgressFixture.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
@@ -15,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Text.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 namespace {

@@ -6,15 +6,15 @@
 
 #include "LevelSelectionFixture.h"
 #include "economy/PlaneTreeCostTracker.h"
-#include "plane/FirstTimeLaunchSequence.h"
-#include "plane/GlobalNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Scrollbar.h"
 #include "progress/ProgressRules.h"
+#include "shared/GlobalNames.h"
+#include "shared/GuiHider.h"
+#include "startup/FirstTimeLaunchSequence.h"
 #include "ui/CreateJsonFromProgressGUIState.h"
-#include "ui/GuiHider.h"
 #include "ui/SceneLoader.h"
 
 namespace sw {
