@@ -138,8 +138,9 @@ TEST_F(LevelSelectionTest, ALevelButtonShowsItsNameRewardAndPickups) {
 
 TEST_F(LevelSelectionTest, AWorldBoughtWithCrystalsAsksFirstAndStaysBought) {
   WriteProgress({World("Meadows", {Level("A1")}), World("Canyons", {Level("B1")}, {}, "WorldCanyons", 30)});
-  PlayerDataPersistence& store = PlayerDataPersistence::Instance();
-  store.AdjustCrystalsCurrency(29);
+  // The store of the running scene (each scene has its own).
+  auto store = []() -> PlayerDataPersistence& { return PlayerDataPersistence::Instance(); };
+  store().AdjustCrystalsCurrency(29);
   OpenSelection();
   const UnlockWorldPanel panel = Manager().unlockWorldPanel;
   EXPECT_FALSE(panel.panel->ActiveInHierarchy()) << "Meadows is free";
@@ -152,22 +153,22 @@ TEST_F(LevelSelectionTest, AWorldBoughtWithCrystalsAsksFirstAndStaysBought) {
   EXPECT_FALSE(panel.unlockButton->IsInteractable()) << "29 crystals do not buy a world of 30";
   TapObject(panel.unlockButton->Object());
   EXPECT_FALSE(DialogOpen());
-  EXPECT_EQ(store.GetCrystalsCurrency(), 29);
+  EXPECT_EQ(store().GetCrystalsCurrency(), 29);
 
-  store.AdjustCrystalsCurrency(1);
+  store().AdjustCrystalsCurrency(1);
   TapObject(WorldButton("Canyons").button->Object());  // the panel is refreshed when the world opens
   ASSERT_TRUE(panel.unlockButton->IsInteractable());
   TapObject(panel.unlockButton->Object());
   ASSERT_TRUE(DialogOpen());
   EXPECT_EQ(DialogText(), "Unlock Canyons for 30 crystals?");
   TapWidget("ConfirmationDialog/Window/Buttons/No");
-  EXPECT_EQ(store.GetCrystalsCurrency(), 30) << "no: nothing is bought";
+  EXPECT_EQ(store().GetCrystalsCurrency(), 30) << "no: nothing is bought";
   EXPECT_FALSE(LevelButton("B1").IsUnlocked());
 
   TapObject(panel.unlockButton->Object());
   TapWidget("ConfirmationDialog/Window/Buttons/Yes");
-  EXPECT_EQ(store.GetCrystalsCurrency(), 0);
-  EXPECT_TRUE(store.IsProductUnlocked("WorldCanyons"));
+  EXPECT_EQ(store().GetCrystalsCurrency(), 0);
+  EXPECT_TRUE(store().IsProductUnlocked("WorldCanyons"));
   EXPECT_FALSE(panel.panel->ActiveInHierarchy());
   EXPECT_FALSE(Shown(WorldButton("Canyons").lockImage));
   EXPECT_FALSE(Shown(WorldButton("Canyons").payImage));
@@ -181,7 +182,7 @@ TEST_F(LevelSelectionTest, AWorldBoughtWithCrystalsAsksFirstAndStaysBought) {
     TapObject(WorldButton("Canyons").button->Object());
     EXPECT_FALSE(Manager().unlockWorldPanel.panel->ActiveInHierarchy());
     EXPECT_TRUE(LevelButton("B1").IsUnlocked());
-    EXPECT_EQ(store.GetCrystalsCurrency(), 0);
+    EXPECT_EQ(store().GetCrystalsCurrency(), 0);
   }
 }
 
