@@ -1,6 +1,6 @@
 #pragma once
 // Links from the plane model to the subsystems built on top of it: the active-plane manager, the
-// workshop, the renderer, the asset-bundle manager and physics. The plane model cannot
+// workshop, the asset-bundle manager and physics. The plane model cannot
 // include them, so each of those subsystems fills its link once (when its service starts, or from
 // a static initialiser in its .cpp). An empty link does the fallback written beside it.
 //
@@ -15,7 +15,6 @@ namespace sw {
 
 class SceneObject;
 class GunPart;
-struct TexturePixels;
 
 struct PlaneLinks {
   // ---- the active plane (ActivePlaneManager) ----
@@ -43,11 +42,6 @@ struct PlaneLinks {
   // part ignores workshop gestures until the placing tools switch it on. Called while the part is
   // not yet in a scene. Empty link: parts have no placement controls yet.
   std::function<void(SceneObject& part)> switchOffPlacementControls;
-
-  // ---- rendering ----
-  // Makes `pixels` the main texture of the material of the first renderer in the part's subtree.
-  // Empty link: the texture file is still read and checked, but nothing shows it.
-  std::function<void(SceneObject& part, const TexturePixels& pixels)> applyPartTexture;
 
   // ---- physics ----
   // Multiplies the centre and size of every box collider on the part's own object by `ratio`,
