@@ -1,12 +1,15 @@
 #pragma once
 // Links from the plane model to the subsystems built on top of it: the active-plane manager, the
-// workshop, the asset-bundle manager and physics. The plane model cannot
-// include them, so each of those subsystems fills its link once (when its service starts, or from
-// a static initialiser in its .cpp). An empty link does the fallback written beside it.
+// workshop, the asset-bundle manager and physics. The plane model cannot include them, so each
+// of those subsystems offers an Install function, and the start-up layer calls them all and
+// checks that none is missing (startup/GameLinks.h). A test that empties a link sees the
+// fallback written beside it.
 //
 // Every link is called on the main thread, from inside the plane model's own operations.
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "shared/PlaneRecords.h"
@@ -51,6 +54,10 @@ struct PlaneLinks {
   // muzzle's x axis times the gun's muzzle speed). Empty link: the projectile is placed but not
   // launched.
   std::function<void(GunPart& gun, SceneObject& projectile)> launchProjectile;
+
+  // The names of the links the game needs that are empty ("bundleTemplate" is not among them
+  // until downloaded content serves it).
+  std::vector<std::string> Missing() const;
 
   // The one set of links of the program.
   static PlaneLinks& Get();
