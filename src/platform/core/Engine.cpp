@@ -115,6 +115,7 @@ void Engine::Frame(float realSeconds) {
 
 void Engine::Reset() {
   pendingScene_.clear();
+  builders_.clear();
   quitRequested_ = false;
   fixedStepMode_ = false;
   ResetScene();
