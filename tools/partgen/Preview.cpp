@@ -49,7 +49,7 @@ class ScratchFolder {
 
 }  // namespace
 
-void RenderPlanePicture(const PlaneSpec& plane, const PartIndex& parts, const PreviewShot& shot,
+void RenderPlanePicture(const PlaneDesign& plane, const PartIndex& parts, const PreviewShot& shot,
                         const std::string& path) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::string why;
