@@ -70,7 +70,7 @@ class WorkshopFixture : public ::testing::Test {
   static void SetMoney(float money) {
     PlayerData data;
     data.Money = money;
-    fs::WriteTextAtomic(UtilsPersistence::PlayerDataPath(), WriteRecord(data));
+    fs::WriteTextAtomic(PlayerDataPersistence::PlayerDataPath(), WriteRecord(data));
   }
   static float Money() { return PlayerDataPersistence::Instance().GetPlayerMoney(); }
   static void SetCrystals(int crystals) {
