@@ -44,8 +44,4 @@ void InstallFlightLinks() {
   links.scaleBoxColliders = ScaleBoxColliders;
 }
 
-namespace {
-[[maybe_unused]] const bool kInstalled = (InstallFlightLinks(), true);
-}  // namespace
-
 }  // namespace sw

@@ -27,12 +27,10 @@ class MainMenuTest : public testing::GameUiFixture {
     Frame();
   }
   std::string Button(const char* name) { return std::string(kButtons) + name; }
-  sw::Button* ButtonAt(const std::string& path) { return GetScene().Find(path)->GetComponent<sw::Button>(); }
+  sw::Button* ButtonAt(const std::string& path) { return &WidgetAt<sw::Button>(path); }
   std::string SceneName() { return GetScene().Name(); }
-  Slider& Volume() { return *GetScene().Find(std::string(kSettings) + "/Volume")->GetComponent<Slider>(); }
-  Toggle& InvertY() {
-    return *GetScene().Find(std::string(kSettings) + "/InvertYToggle")->GetComponent<Toggle>();
-  }
+  Slider& Volume() { return WidgetAt<Slider>(std::string(kSettings) + "/Volume"); }
+  Toggle& InvertY() { return WidgetAt<Toggle>(std::string(kSettings) + "/InvertYToggle"); }
   // Opens the settings panel and waits until it has slid in.
   void OpenSettings() {
     TapWidget(Button("SettingsButton"));
@@ -89,8 +87,7 @@ TEST_F(MainMenuTest, QuittingAsksFirstAndFreezesTheMenuMeanwhile) {
   OpenMenu();
   TapWidget(Button("QuitButton"));
   ASSERT_TRUE(Active("ConfirmationDialog"));
-  EXPECT_EQ(GetScene().Find("ConfirmationDialog/Window/Question")->GetComponent<Text>()->text,
-            "Leave Skywright?");
+  EXPECT_EQ(WidgetAt<Text>("ConfirmationDialog/Window/Question").text, "Leave Skywright?");
   EXPECT_EQ(Time::TimeScale(), 0);
   TapWidget("ConfirmationDialog/Window/Buttons/No");
   EXPECT_FALSE(Active("ConfirmationDialog"));
@@ -130,7 +127,7 @@ TEST_F(MainMenuTest, SettingsShowTheStoredValuesAndKeepThemOnlyWhenSaved) {
   TapWidget(std::string(kSettings) + "/InvertYToggle/Label");
   TapWidget(std::string(kSettings) + "/Actions/SaveButton");
   EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.25f);
-  EXPECT_TRUE(GetScene().Find(kSettings)->GetComponent<PanelSlide>()->isSlidingBackOrAtBackPosition);
+  EXPECT_TRUE(WidgetAt<PanelSlide>(kSettings).isSlidingBackOrAtBackPosition);
   PreferenceStore reread(Data().File("preferences.sqlite"));
   EXPECT_FLOAT_EQ(reread.GetFloat(GlobalNames::MasterVolume), 0.25f);
   EXPECT_EQ(reread.GetInt(GlobalNames::InvertYAxisPref), 0);

@@ -146,6 +146,7 @@ void Engine::Frame(float realSeconds) {
 void Engine::Reset() {
   pendingScene_.clear();
   preparedScene_.reset();
+  builders_.clear();
   quitRequested_ = false;
   fixedStepMode_ = false;
   ResetScene();

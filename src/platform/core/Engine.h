@@ -62,7 +62,7 @@ class Engine {
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
-  // Back to a fresh state: empty scene, time at zero, no pending load (tests).
+  // Back to a fresh state: empty scene, time at zero, no pending load, no scene builders (tests).
   void Reset();
 
  private:
