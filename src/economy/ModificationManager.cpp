@@ -47,8 +47,12 @@ void ModificationManager::Start() {
   PlaneTreeCostTracker::Instance();
   if (Button* b = modifyButton.Get())
     modify_ = b->onClick.Subscribe([this] { OnClick(TouchMode::PartPlacing, true); }, this);
-  if (Button* b = paintButton.Get())
+  if (Button* b = paintButton.Get()) {
     paint_ = b->onClick.Subscribe([this] { OnClick(TouchMode::Painting, true); }, this);
+    // No brush or palette answers the painting mode yet: the button stays out of sight until one
+    // does, rather than lead into a mode with nothing in it.
+    b->Object().SetActive(kPaintingAvailable);
+  }
   if (Button* b = bindingButton.Get())
     bind_ = b->onClick.Subscribe([this] { OnClick(TouchMode::ControlBinding, false); }, this);
   if (Button* b = sellButton.Get()) sell_ = b->onClick.Subscribe([this] { SellSelectedPart(); }, this);

@@ -209,12 +209,14 @@ void PartShopPopulator::DisplayPart(const PlanePartButtonData& buttonData) {
         UtilsPersistence::LoadPlanePartTemplate(part.TemplateName, part.AssetBundleName);
     preview = GetScene()->Instantiate(prototype);
     preview->SetName(part.TemplateName + "(Preview)");
-    for (Collider* c : preview->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
+    // The creation control first: switching a rudder's control off turns its own colliders on,
+    // and a preview has none that touch anything.
     for (Component* c : preview->GetComponentsInChildren<Component>(true))
       if (auto* control = dynamic_cast<IPartCreationControl*>(c)) {
         control->SetComponentsEnabled(false);
         break;  // the first one, as building a part does
       }
+    for (Collider* c : preview->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
     UtilsPlaneParts::ApplyScaling(*preview, UtilsPlaneParts::GetCurrentPlanePartScale(*preview),
                                   part.LocalScale);
     if (!part.PartPresentationData.TextureName.empty()) UtilsPlaneParts::ApplyPaint(*preview, part);

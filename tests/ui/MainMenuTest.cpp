@@ -86,13 +86,13 @@ TEST_F(MainMenuTest, AButtonToAScreenThatIsNotThereIsDisabled) {
   EXPECT_EQ(SceneName(), "MainMenu");
 }
 
-TEST_F(MainMenuTest, QuittingAsksFirstAndFreezesTheMenuMeanwhile) {
+TEST_F(MainMenuTest, QuittingAsksFirstAndLeavesTheMenuRunningMeanwhile) {
   OpenMenu();
   TapWidget(Button("QuitButton"));
   ASSERT_TRUE(Active("ConfirmationDialog"));
   EXPECT_EQ(GetScene().Find("ConfirmationDialog/Window/Question")->GetComponent<Text>()->text,
             "Leave Skywright?");
-  EXPECT_EQ(Time::TimeScale(), 0);
+  EXPECT_EQ(Time::TimeScale(), 1);  // the plane on show keeps turning
   TapWidget("ConfirmationDialog/Window/Buttons/No");
   EXPECT_FALSE(Active("ConfirmationDialog"));
   EXPECT_FALSE(Engine::Get().QuitRequested());

@@ -156,10 +156,11 @@ void InputField::Update() {
     DeactivateInputField();
     return;
   }
-  const Input& in = Input::Get();
+  Input& in = Input::Get();
   if (in.KeyPressed(Key::Backspace)) Backspace();
   if (!in.TypedText().empty()) Type(in.TypedText());
-  if (in.KeyPressed(Key::Return) || in.KeyPressed(Key::Escape)) DeactivateInputField();
+  // Escape ends the editing and nothing more (the screen does not also step back).
+  if (in.KeyPressed(Key::Return) || in.ConsumeKey(Key::Escape)) DeactivateInputField();
 }
 
 void InputField::LateUpdate() {
