@@ -149,7 +149,7 @@ void ModificationManager::SellPart() {
   if (!part) return;
   const float value = PlaneTreeCostTracker::Instance().GetPartsSellValue(part);
   WorkshopUi::Ask("Are you sure you want to sell selected part(s) for " + FormatDollars(value) +
-                      "?\n\nNote: Money will be recieved when modifications are purchased.",
+                      "?\n\nNote: Money will be received when modifications are purchased.",
                   *this, [this, handle = Handle<SceneObject>(part)] {
                     SceneObject* sold = handle.Get();
                     if (!sold || sold->IsBeingDestroyed()) return;

@@ -73,6 +73,7 @@ PartButtonsJsonContainer PartShopPopulator::LoadPartButtons() {
 
 void PartShopPopulator::CreateButtons() {
   const PartButtonsJsonContainer catalogue = LoadPartButtons();  // every file read before any change
+  hints_ = UnlockHints::Load();
   FillTab(structuralPartsView.Get(), catalogue.StructuralPartButtons);
   FillTab(liftPartsView.Get(), catalogue.LiftPartButtons);
   FillTab(thrustPartsView.Get(), catalogue.ThrustPartButtons);
@@ -150,7 +151,9 @@ void PartShopPopulator::SetButtonTextAndIcon(SceneObject& button, const PlanePar
   WorkshopUi::SetChildActive(button, kPriceChild, state.showPriceMarker);
   SetChildText(button, kPriceChild, FormatCrystalPrice(data.ProductCost));
   SetChildText(button, kNameChild, data.NameText);
-  SetChildText(button, kCostChild, FormatGeneral(data.PlanePartData.Cost));
+  // An entry still to be won says how, in place of its price.
+  const std::string hint = data.Unlocked ? "" : hints_.For(data);
+  SetChildText(button, kCostChild, hint.empty() ? FormatGeneral(data.PlanePartData.Cost) : hint);
   if (kIconChild < button.GetTransform().ChildCount())
     if (auto* icon = button.GetTransform().GetChild(kIconChild)->Object().GetComponent<Image>())
       icon->SetTexture(data.ButtonIconName.empty() ? PlanePicture::PartIcon(data.PlanePartData)
@@ -229,6 +232,7 @@ void PartShopPopulator::DisplayPart(const PlanePartButtonData& buttonData) {
   if (IsUnlockPurchased(buttonData)) {
     displayer->DisplayPart(displayPanel.Get(), buttonData.DisplayCameraDistance);  // it can only be won
   } else {
+    displayer->productName = buttonData.NameText;
     displayer->DisplayPartForUnlock(purchaseProductButton.Get(), buttonData.ProductID, displayPanel.Get(),
                                     productCostText.Get(), buttonData.ProductCost,
                                     buttonData.DisplayCameraDistance);

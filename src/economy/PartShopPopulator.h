@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "economy/CatalogueRecords.h"
+#include "economy/UnlockHints.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
@@ -92,6 +93,7 @@ class PartShopPopulator : public Component {
     Subscription subscription;
   };
   std::vector<Click> clicks_;
+  UnlockHints hints_;  // how locked entries are won, read when the tabs are built
 };
 
 }  // namespace sw

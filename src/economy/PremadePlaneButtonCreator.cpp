@@ -168,6 +168,7 @@ void PremadePlaneButtonCreator::TakeOrPreview(const PremadePlaneButtonData& data
     for (Collider* c : root->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
     auto* displayer = root->AddComponent<PartDisplayer>();
     if (state.tap == ShopTapAction::PreviewForPurchase) {
+      displayer->productName = data.ButtonText;
       displayer->DisplayPartForUnlock(purchaseProductButton.Get(), data.ProductID, displayPanel.Get(),
                                       productCostText.Get(), data.ProductCost, data.DisplayCameraDistance);
     } else {

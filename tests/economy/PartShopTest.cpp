@@ -142,16 +142,27 @@ TEST_F(PartShopTest, CrystalPurchaseOnlyWhenAffordable) {
     EXPECT_EQ(Get<Button>("ShopPanel/CrystalPanel/Buy").interactable, c.interactable);
     EXPECT_EQ(TextAt("ShopPanel/CrystalPanel/Buy/Price"), c.entry == std::string("Zeta") ? "-15" : "-5");
     Tap("ShopPanel/CrystalPanel/Buy");  // refused while not interactable
+    EXPECT_EQ(Find("ConfirmationDialog").ActiveSelf(), c.interactable);
+    if (c.interactable) Tap("ConfirmationDialog/Window/Buttons/Yes");
     EXPECT_EQ(Crystals(), c.interactable ? 0 : c.crystals);
     CurrentTouchMode::Instance().SetTouchMode(TouchMode::Default, nullptr);
     Frame();
   }
 }
 
-TEST_F(PartShopTest, BuyingWithCrystalsUnlocksTheEntry) {
+TEST_F(PartShopTest, BuyingWithCrystalsAsksFirstThenUnlocksTheEntry) {
   TapBody("Gamma");
   Frames(10);
+  // Crystals are scarce: the tap asks, and No keeps them.
   Tap("ShopPanel/CrystalPanel/Buy");
+  ASSERT_TRUE(Find("ConfirmationDialog").ActiveSelf());
+  EXPECT_EQ(TextAt("ConfirmationDialog/Window/Question"), "Unlock Gamma for 5 crystals?");
+  Tap("ConfirmationDialog/Window/Buttons/No");
+  EXPECT_EQ(Crystals(), 10);
+  EXPECT_FALSE(PlayerDataPersistence::Instance().IsProductUnlocked("gamma"));
+  ASSERT_TRUE(Preview());
+  Tap("ShopPanel/CrystalPanel/Buy");
+  Tap("ConfirmationDialog/Window/Buttons/Yes");
   EXPECT_EQ(Crystals(), 5);
   EXPECT_TRUE(PlayerDataPersistence::Instance().IsProductUnlocked("gamma"));
   EXPECT_EQ(Preview(), nullptr);

@@ -158,5 +158,12 @@ TEST_F(PlayerScriptsTest, BuyAPremadePlaneAndSellOneOfItsParts) {
   }
 }
 
+TEST_F(PlayerScriptsTest, ANewPlayerTakesAPremadePlaneGoesToTheMenuAndComesBack) {
+  const std::vector<std::string> failures = Play("WorkshopNewPlayerRoundTrip.json");
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+  EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Workshop");
+  EXPECT_FLOAT_EQ(Money(), startMoney_);  // the premade plane was never paid for
+}
+
 }  // namespace
 }  // namespace sw

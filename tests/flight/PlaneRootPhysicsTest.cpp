@@ -333,8 +333,9 @@ TEST_F(PlaneRootPhysicsTest, APartAndItsChildOverloadedInOneStepBothBreak) {
     PlaneTreeJsonFormat plane = Chain();
     plane.PlaneParts[1].Strength = 10;  // the middle tears off at once
     plane.PlaneParts[1].AreaCrossSectionX = 1;
-    plane.PlaneParts[2].Strength = tipOverloaded ? 10 : 1e6f;
-    plane.PlaneParts[2].AreaCrossSectionX = 1;
+    plane.PlaneParts[2].Strength = 10;
+    plane.PlaneParts[2].AreaCrossSectionX = tipOverloaded ? 1 : 0;  // no drag: no load on it
+    plane.PlaneParts[2].AreaCrossSectionY = 0;
     SceneObject* root = Build(plane);
     SceneObject* middle = PartObject(root, Id(2));
     SceneObject* tip = PartObject(root, Id(3));

@@ -100,15 +100,21 @@ void InputField::SetText(const std::string& t) {
 
 void InputField::Type(const std::string& typed) {
   bool changed = false;
+  std::vector<std::string> refused;
   std::size_t n = CharacterCount(text);
   for (const std::string& ch : Characters(typed)) {
     if (characterLimit > 0 && n >= static_cast<std::size_t>(characterLimit)) break;
-    if (!Accepts(text, ch)) continue;
+    if (!Accepts(text, ch)) {
+      refused.push_back(ch);
+      continue;
+    }
     text += ch;
     ++n;
     changed = true;
   }
   if (changed) Changed(true);
+  // After the change, so that what the screen says about the refusal is the last word.
+  for (const std::string& ch : refused) onCharacterRefused.Invoke(ch);
 }
 
 void InputField::Backspace() {
