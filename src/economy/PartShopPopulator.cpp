@@ -154,6 +154,10 @@ void PartShopPopulator::SetButtonTextAndIcon(SceneObject& button, const PlanePar
   // An entry still to be won says how, in place of its price.
   const std::string hint = data.Unlocked ? "" : hints_.For(data);
   SetChildText(button, kCostChild, hint.empty() ? FormatGeneral(data.PlanePartData.Cost) : hint);
+  if (kCostChild < button.GetTransform().ChildCount())  // the "$" after the price goes with it
+    WorkshopUi::SetChildActive(button.GetTransform().GetChild(kCostChild)->Object(), 1, hint.empty());
+  if (kLockChild < button.GetTransform().ChildCount())  // the hint says what "Locked" would
+    WorkshopUi::SetChildActive(button.GetTransform().GetChild(kLockChild)->Object(), 0, hint.empty());
   if (kIconChild < button.GetTransform().ChildCount())
     if (auto* icon = button.GetTransform().GetChild(kIconChild)->Object().GetComponent<Image>())
       icon->SetTexture(data.ButtonIconName.empty() ? PlanePicture::PartIcon(data.PlanePartData)

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "WorkshopFixture.h"
+#include "economy/MoneyText.h"
 #include "economy/PartDisplayer.h"
 #include "economy/PartShopPopulator.h"
 #include "platform/ui/RectTransform.h"
@@ -112,6 +113,27 @@ TEST_F(PartShopTest, AnAvailablePartStartsPlacing) {
   EXPECT_FLOAT_EQ(ghost->data.Cost, 10);
   EXPECT_EQ(CurrentTouchMode::Instance().GetCurrentTouchMode(), TouchMode::PartPlacing);
   EXPECT_EQ(Shop().currentDisplayObject.Get(), nullptr);
+}
+
+// An entry still to be won says which level wins it, in place of its price; one no level
+// rewards keeps its price.
+TEST_F(PartShopTest, ALockedEntrySaysWhichLevelWinsIt) {
+  PlayerData data;
+  LevelData level;
+  level.Name = "Level1-2";
+  level.DisplayName = "Over the Hedge";
+  level.Unlock = {"S_B", "Structural"};
+  data.Progress.Worlds = {WorldData{}};
+  data.Progress.Worlds[0].Name = "Meadows";
+  data.Progress.Worlds[0].Levels = {level};
+  PlayerDataPersistence::Instance().SetProgress(data.Progress);
+  Shop().RefreshView();
+  Frame();
+  EXPECT_EQ(TextAt(BodyPath("Beta") + "/Cost/Value"), "Complete Over the Hedge");
+  EXPECT_FALSE(Find(BodyPath("Beta") + "/Cost/Unit").ActiveSelf());
+  EXPECT_EQ(TextAt(BodyPath("Epsilon") + "/Cost/Value"), FormatGeneral(50));  // locked, but no level names it
+  EXPECT_TRUE(Find(BodyPath("Epsilon") + "/Cost/Unit").ActiveSelf());
+  EXPECT_EQ(TextAt(BodyPath("Alpha") + "/Cost/Value"), FormatGeneral(10));
 }
 
 TEST_F(PartShopTest, ALockedPartIsOnlyPreviewed) {
