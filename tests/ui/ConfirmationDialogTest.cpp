@@ -6,6 +6,7 @@
 
 #include "GameUiFixture.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -118,6 +119,23 @@ TEST_F(DialogTest, AnActionThatAsksAgainLeavesTheNewQuestionOpen) {
   TapWidget(kCancel);
   EXPECT_EQ(ran, (std::vector<std::string>{"yes", "ok"}));
   EXPECT_FALSE(dialog->IsOpen());
+}
+
+// Escape or the back key answers as a step back does: No to a question, the one button of a
+// message; it is used up, so nothing behind the dialog steps back as well.
+TEST_F(DialogTest, EscapeAnswersNoOrAcknowledges) {
+  dialog->ShowDialog("Sell it?", Note("yes"), Note("no"));
+  Input::Get().PressKey(Key::Escape);
+  Frame();
+  EXPECT_FALSE(dialog->IsOpen());
+  dialog->ShowDialog("Sold", Note("ok"));
+  Input::Get().PressKey(Key::Escape);
+  Frame();
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_EQ(ran, (std::vector<std::string>{"no", "ok"}));
+  Input::Get().PressKey(Key::Escape);
+  Frame();  // with the dialog closed the key is left for others
+  EXPECT_TRUE(Input::Get().KeyPressed(Key::Escape));
 }
 
 TEST_F(DialogTest, ListenersPutOnTheButtonsByOthersStay) {

@@ -115,6 +115,7 @@ void Engine::Frame(float realSeconds) {
 
 void Engine::Reset() {
   pendingScene_.clear();
+  builders_.clear();  // a scene one test built by code must not stand in for a file in the next
   quitRequested_ = false;
   fixedStepMode_ = false;
   ResetScene();

@@ -48,7 +48,8 @@ class Engine {
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
-  // Back to a fresh state: empty scene, time at zero, no pending load (tests).
+  // Back to a fresh state: empty scene, time at zero, no pending load, no scenes built by code
+  // (tests).
   void Reset();
 
  private:
