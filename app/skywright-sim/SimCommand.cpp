@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <iostream>
 
-#include "plane/FirstTimeLaunchSequence.h"
-#include "plane/PlaneFileValidation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Storage.h"
+#include "shared/PlaneFileValidation.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw::sim {
 

@@ -1,6 +1,6 @@
 #include "economy/IconOptions.h"
 
-#include "plane/GlobalNames.h"
+#include "shared/GlobalNames.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,6 @@
 
 #include "economy/MoneyText.h"
 #include "economy/WorkshopUi.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

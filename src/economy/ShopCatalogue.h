@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 
 namespace sw {
 

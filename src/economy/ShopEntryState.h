@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 
 namespace sw {
 

@@ -1,9 +1,9 @@
 #include "economy/UnlockHints.h"
 
-#include "plane/GlobalNames.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Log.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 

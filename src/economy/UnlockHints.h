@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 
 namespace sw {
 

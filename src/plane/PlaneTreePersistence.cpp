@@ -2,10 +2,7 @@
 
 #include <filesystem>
 
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "plane/LiftPart.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
 #include "plane/RudderPart.h"
@@ -19,6 +16,9 @@
 #include "platform/core/RecordText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 

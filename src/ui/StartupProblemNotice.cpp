@@ -1,8 +1,8 @@
 #include "ui/StartupProblemNotice.h"
 
-#include "plane/StartupProblems.h"
 #include "platform/core/ComponentRegistry.h"
-#include "ui/ConfirmationDialog.h"
+#include "shared/ConfirmationDialog.h"
+#include "shared/StartupProblems.h"
 
 namespace sw {
 

@@ -1,7 +1,6 @@
 #include "ui/WorkshopExit.h"
 
 #include "economy/PlaneTreeCostTracker.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -9,7 +8,8 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
-#include "ui/ConfirmationDialog.h"
+#include "shared/ConfirmationDialog.h"
+#include "shared/EventAggregator.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PlaneTreeHighlighter.h"
 

@@ -12,7 +12,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
-#include "workshop/TouchMode.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

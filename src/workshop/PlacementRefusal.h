@@ -4,7 +4,7 @@
 // shop shows the text.
 #include <string>
 
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

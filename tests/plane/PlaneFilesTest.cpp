@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "PlaneTestSupport.h"
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/RudderPart.h"
 #include "plane/UtilsPersistence.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "GameUiFixture.h"
-#include "plane/GlobalNames.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "shared/GlobalNames.h"
 #include "ui/LoadSceneButton.h"
 #include "ui/MenuPlaneShowcase.h"
 #include "ui/PanelSlide.h"
@@ -47,7 +47,6 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
   };
   const Case cases[] = {{"WorkshopButton", "Workshop"}, {"PlayButton", "LevelSelection"}};
   for (const Case& c : cases) {
-    Engine::Get().RegisterSceneBuilder(c.scene, [](Scene&) {});
     OpenMenu();
     ASSERT_TRUE(ButtonAt(Button(c.button))->IsInteractable()) << c.button;
     TapWidget(Button(c.button));

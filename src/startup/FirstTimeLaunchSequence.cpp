@@ -1,13 +1,10 @@
-#include "plane/FirstTimeLaunchSequence.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 #include <array>
 #include <filesystem>
 #include <utility>
 
 #include "plane/BuiltInTexture.h"
-#include "plane/GlobalNames.h"
-#include "plane/StartupProblems.h"
-#include "plane/TextureFile.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -15,6 +12,9 @@
 #include "platform/core/Preferences.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/GlobalNames.h"
+#include "shared/StartupProblems.h"
+#include "shared/TextureFile.h"
 
 namespace sw {
 

@@ -1,4 +1,4 @@
-#include "plane/StartupProblems.h"
+#include "shared/StartupProblems.h"
 
 #include <utility>
 
