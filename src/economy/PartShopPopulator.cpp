@@ -73,6 +73,7 @@ PartButtonsJsonContainer PartShopPopulator::LoadPartButtons() {
 
 void PartShopPopulator::CreateButtons() {
   const PartButtonsJsonContainer catalogue = LoadPartButtons();  // every file read before any change
+  hints_ = UnlockHints::Load();
   FillTab(structuralPartsView.Get(), catalogue.StructuralPartButtons);
   FillTab(liftPartsView.Get(), catalogue.LiftPartButtons);
   FillTab(thrustPartsView.Get(), catalogue.ThrustPartButtons);
@@ -150,7 +151,13 @@ void PartShopPopulator::SetButtonTextAndIcon(SceneObject& button, const PlanePar
   WorkshopUi::SetChildActive(button, kPriceChild, state.showPriceMarker);
   SetChildText(button, kPriceChild, FormatCrystalPrice(data.ProductCost));
   SetChildText(button, kNameChild, data.NameText);
-  SetChildText(button, kCostChild, FormatGeneral(data.PlanePartData.Cost));
+  // An entry still to be won says how, in place of its price.
+  const std::string hint = data.Unlocked ? "" : hints_.For(data);
+  SetChildText(button, kCostChild, hint.empty() ? FormatGeneral(data.PlanePartData.Cost) : hint);
+  if (kCostChild < button.GetTransform().ChildCount())  // the "$" after the price goes with it
+    WorkshopUi::SetChildActive(button.GetTransform().GetChild(kCostChild)->Object(), 1, hint.empty());
+  if (kLockChild < button.GetTransform().ChildCount())  // the hint says what "Locked" would
+    WorkshopUi::SetChildActive(button.GetTransform().GetChild(kLockChild)->Object(), 0, hint.empty());
   if (kIconChild < button.GetTransform().ChildCount())
     if (auto* icon = button.GetTransform().GetChild(kIconChild)->Object().GetComponent<Image>())
       icon->SetTexture(data.ButtonIconName.empty() ? PlanePicture::PartIcon(data.PlanePartData)
@@ -209,12 +216,14 @@ void PartShopPopulator::DisplayPart(const PlanePartButtonData& buttonData) {
         UtilsPersistence::LoadPlanePartTemplate(part.TemplateName, part.AssetBundleName);
     preview = GetScene()->Instantiate(prototype);
     preview->SetName(part.TemplateName + "(Preview)");
-    for (Collider* c : preview->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
+    // The creation control first: switching a rudder's control off turns its own colliders on,
+    // and a preview has none that touch anything.
     for (Component* c : preview->GetComponentsInChildren<Component>(true))
       if (auto* control = dynamic_cast<IPartCreationControl*>(c)) {
         control->SetComponentsEnabled(false);
         break;  // the first one, as building a part does
       }
+    for (Collider* c : preview->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
     UtilsPlaneParts::ApplyScaling(*preview, UtilsPlaneParts::GetCurrentPlanePartScale(*preview),
                                   part.LocalScale);
     if (!part.PartPresentationData.TextureName.empty()) UtilsPlaneParts::ApplyPaint(*preview, part);
@@ -227,6 +236,7 @@ void PartShopPopulator::DisplayPart(const PlanePartButtonData& buttonData) {
   if (IsUnlockPurchased(buttonData)) {
     displayer->DisplayPart(displayPanel.Get(), buttonData.DisplayCameraDistance);  // it can only be won
   } else {
+    displayer->productName = buttonData.NameText;
     displayer->DisplayPartForUnlock(purchaseProductButton.Get(), buttonData.ProductID, displayPanel.Get(),
                                     productCostText.Get(), buttonData.ProductCost,
                                     buttonData.DisplayCameraDistance);

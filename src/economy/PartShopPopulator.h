@@ -16,6 +16,7 @@
 // part's own picture (PlanePicture::PartIcon) when one can be drawn.
 #include <vector>
 
+#include "economy/UnlockHints.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
@@ -92,6 +93,7 @@ class PartShopPopulator : public Component {
     Subscription subscription;
   };
   std::vector<Click> clicks_;
+  UnlockHints hints_;  // how locked entries are won, read when the tabs are built
 };
 
 }  // namespace sw

@@ -514,17 +514,20 @@ void PlaneRootPhysics::ApplyFlightForces() {
 }
 
 void PlaneRootPhysics::BreakOff() {
-  // In set-up order, parents first: a part whose parent went in this pass went with it.
+  // In set-up order, parents first: a part whose parent went in this pass went with it, and broke
+  // on its own account when its own load was too much.
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
     const bool broke = e.breaking;
     e.breaking = false;
     if (!e.inBody) continue;
-    if (e.parentIndex >= 0 && !entries_[static_cast<std::size_t>(e.parentIndex)].inBody) {
-      LeaveBody(i);
+    const bool parentLeft = e.parentIndex >= 0 && !entries_[static_cast<std::size_t>(e.parentIndex)].inBody;
+    if (!broke) {
+      if (parentLeft) LeaveBody(i);
       continue;
     }
-    if (!broke) continue;
+    // Overloaded in the same step as its parent, it breaks too: it takes its own damage and tears
+    // off the piece its parent took away.
     LeaveBody(i);
     cold_[i].brokeAtStep = lastStep_.steps;
     if (PlanePart* part = cold_[i].part.Get()) {

@@ -83,12 +83,12 @@ TEST_F(MainMenuTest, AButtonToAScreenThatIsNotThereIsDisabled) {
   EXPECT_EQ(SceneName(), "MainMenu");
 }
 
-TEST_F(MainMenuTest, QuittingAsksFirstAndFreezesTheMenuMeanwhile) {
+TEST_F(MainMenuTest, QuittingAsksFirstAndLeavesTheMenuRunningMeanwhile) {
   OpenMenu();
   TapWidget(Button("QuitButton"));
   ASSERT_TRUE(Active("ConfirmationDialog"));
   EXPECT_EQ(WidgetAt<Text>("ConfirmationDialog/Window/Question").text, "Leave Skywright?");
-  EXPECT_EQ(Time::TimeScale(), 0);
+  EXPECT_EQ(Time::TimeScale(), 1);  // the plane on show keeps turning
   TapWidget("ConfirmationDialog/Window/Buttons/No");
   EXPECT_FALSE(Active("ConfirmationDialog"));
   EXPECT_FALSE(Engine::Get().QuitRequested());
