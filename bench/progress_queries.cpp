@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -74,9 +76,6 @@ std::string PrepareFolder(const benchmark::State& state) {
   Engine::Get().Reset();
   const std::string path = PlayerDataPersistence::PlayerDataPath();
   fs::WriteTextAtomic(path, WriteRecord(BigPlayerData()));
-  // As a player's file is when a screen asks about it: written a while ago, not this instant.
-  const timespec past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
-  ::utimensat(AT_FDCWD, path.c_str(), past, 0);
   return folder;
 }
 
@@ -92,6 +91,9 @@ void Where(benchmark::internal::Benchmark* b) {
 
 void BM_ProgressQuery(benchmark::State& state) {
   const std::string folder = PrepareFolder(state);
+  // As a player's file is when a screen asks about it: written a while ago, not this instant
+  // (the store reads a file changed within the last seconds afresh every time).
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));
   PlayerDataPersistence& store = PlayerDataPersistence::Instance();
   const std::string level = LevelName(kWorlds - 1, kLevelsPerWorld - 1);
   bool playable = true;

@@ -288,15 +288,19 @@ std::int64_t StampClockNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// Three seconds: more than the coarsest tick in use (FAT's two seconds).
+std::atomic<std::int64_t> g_settleNs{3'000'000'000};
+
 bool StampSettled(const FileStamp& stamp, std::int64_t takenNs) {
-  // Three seconds: more than the coarsest tick in use (FAT's two seconds).
-  constexpr std::int64_t kSettleNs = 3'000'000'000;
-  return std::max(stamp.modifiedNs, stamp.changedNs) < takenNs - kSettleNs;
+  return std::max(stamp.modifiedNs, stamp.changedNs) < takenNs - g_settleNs.load();
 }
 
 namespace testing {
 void FailNextAtomicWriteAfterTemp() {
   g_failNextAtomicWrite = true;
+}
+void SetStampSettleNs(std::int64_t ns) {
+  g_settleNs = ns;
 }
 }  // namespace testing
 

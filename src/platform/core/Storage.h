@@ -99,6 +99,9 @@ namespace testing {
 // The next atomic write on this process fails half-way through filling its temporary file, as a
 // full disk or a crash would, and throws IoError. Lets tests check that the old file survives.
 void FailNextAtomicWriteAfterTemp();
+// How long before a stamp is taken the file's times must lie for StampSettled (3 s unless set;
+// tests set 0 to see a kept copy used at once).
+void SetStampSettleNs(std::int64_t ns);
 }  // namespace testing
 
 }  // namespace fs
