@@ -1,7 +1,8 @@
 // Progress store speed with a catalogue of 20 worlds of 20 levels, each beside its floor, on a
 // folder of the disk (/disk) and on a tmpfs folder (/tmpfs, the same work without the device):
 //   - BM_ProgressQuery: CanPlayLevel of a level in the last world (target: 2x its floor);
-//     floor BM_FloorReadAndParse, reading PlayerData.json and parsing its JSON once;
+//     floor BM_FloorReadAndParse, reading PlayerData.json and parsing it into its record once
+//     (the game's fastest reader, without the store's checks);
 //   - BM_SetLevelToComplete: one level marked completed, file replaced atomically; floor
 //     BM_FloorAtomicWrite, a bare write + fsync + rename + folder fsync of the same bytes;
 //   - BM_LoadPlayerData: the store's whole read (parse, records, checks).
@@ -21,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Record.h"
+#include "platform/core/RecordText.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
 #include "progress/PlayerDataRecords.h"
@@ -111,7 +113,8 @@ BENCHMARK(BM_ProgressQuery)->Unit(benchmark::kMicrosecond)->Apply(Where);
 void BM_FloorReadAndParse(benchmark::State& state) {
   const std::string folder = PrepareFolder(state);
   const std::string path = PlayerDataPersistence::PlayerDataPath();
-  for (auto _ : state) benchmark::DoNotOptimize(ParseJson(fs::ReadText(path)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadRecordText<PlayerData>(fs::ReadText(path), "PlayerData.json"));
   Finish(folder);
 }
 BENCHMARK(BM_FloorReadAndParse)->Unit(benchmark::kMicrosecond)->Apply(Where);
