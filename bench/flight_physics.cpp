@@ -20,7 +20,6 @@
 #include "BareBullet.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/PlaneRootPhysics.h"
-#include "plane/PlaneRecords.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -31,6 +30,7 @@
 #include "platform/input/VirtualAxes.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 namespace {

@@ -14,7 +14,6 @@
 
 #include "AllocationCounter.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -25,6 +24,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiSystem.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "plane/FirstTimeLaunchSequence.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
@@ -19,6 +17,8 @@
 #include "platform/core/RecordText.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Storage.h"
+#include "shared/PlaneFileValidation.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw {
 namespace {

@@ -25,7 +25,7 @@
 #include "platform/core/RecordText.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 namespace {

@@ -18,12 +18,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
-#include "workshop/TouchMode.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

@@ -3,8 +3,8 @@
 // guards that keep a record's bad number out of the flight.
 #include <cmath>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Math.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw::flight_detail {
 

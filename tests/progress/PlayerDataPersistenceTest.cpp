@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "ProgressFixture.h"
-#include "plane/EventAggregator.h"
 #include "progress/ProgressRules.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 namespace {

@@ -12,7 +12,6 @@
 #include <unordered_set>
 
 #include "flight/ActivePlaneManager.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -23,6 +22,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiSystem.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
