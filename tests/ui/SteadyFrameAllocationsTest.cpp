@@ -28,16 +28,47 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+// Every plain form of new counts and takes its memory from malloc; every form of delete gives it
+// back to free (the sanitizers check that the two always meet).
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
+namespace {
+void* Counted(std::size_t size) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
+  return std::malloc(size ? size : 1);
+}
+void* CountedOrThrow(std::size_t size) {
+  if (void* p = Counted(size)) return p;
   throw std::bad_alloc();
+}
+}  // namespace
+void* operator new(std::size_t size) {
+  return CountedOrThrow(size);
+}
+void* operator new[](std::size_t size) {
+  return CountedOrThrow(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Counted(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return Counted(size);
 }
 void operator delete(void* p) noexcept {
   std::free(p);
 }
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
 void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
   std::free(p);
 }
 
