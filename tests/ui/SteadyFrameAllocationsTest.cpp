@@ -21,7 +21,6 @@
 #include "platform/core/Storage.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
-#include "platform/ui/UiSystem.h"
 #include "shared/PlaneFileValidation.h"
 
 namespace {
@@ -115,11 +114,6 @@ class SteadyFrameAllocationsTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) Frame();
     return g_allocations.load() - before;
   }
-  long LayoutAllocations() {
-    const long before = g_allocations.load();
-    UiSystem::Of(Engine::Get().ActiveScene()).Layout();
-    return g_allocations.load() - before;
-  }
 
  private:
   std::string folder_;
@@ -151,13 +145,9 @@ TEST_F(SteadyFrameAllocationsTest, WorkshopWithAThirtyPartPlane) {
   EXPECT_EQ(AllocationsOver(30), 0);
 }
 
-TEST_F(SteadyFrameAllocationsTest, MainMenuAllocatesOnlyInTheWidgetLayout) {
+TEST_F(SteadyFrameAllocationsTest, MainMenuWithItsPlaneOnShow) {
   Engine::Get().LoadSceneNow("MainMenu");
-  const long frames = AllocationsOver(30);
-  // The widgets' layout runs twice a frame (before and after the components' updates) and is
-  // the one part of a menu frame that still allocates until it runs only on a change; whatever
-  // else a frame does allocates nothing.
-  EXPECT_EQ(frames, 30 * 2 * LayoutAllocations());
+  EXPECT_EQ(AllocationsOver(30), 0);
 }
 
 }  // namespace
