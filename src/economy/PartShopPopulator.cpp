@@ -83,11 +83,12 @@ void PartShopPopulator::CreateButtons() {
 template <class Record>
 void PartShopPopulator::FillTab(SceneObject* container, const std::vector<Record>& records) {
   if (!container) return;
-  for (std::size_t i = 0; i < records.size(); ++i) AddButtonToView(*container, i, records[i]);
-  // Entries the folder no longer has.
+  // The tab's buttons listed once for the whole tab (an entry fills the button at its index).
   const std::vector<SceneObject*> buttons = Buttons(*container);
+  for (std::size_t i = 0; i < records.size(); ++i) AddEntry(*container, i, records[i], &buttons);
+  // Entries the folder no longer has.
   for (std::size_t i = records.size(); i < buttons.size(); ++i) {
-    std::erase_if(clicks_, [&](const Click& c) { return c.button.Get() == buttons[i]; });
+    clicks_.erase(ClickKey(*buttons[i]));
     buttons[i]->SetActive(false);
     GetScene()->Destroy(buttons[i]);
   }
@@ -101,9 +102,14 @@ std::vector<SceneObject*> PartShopPopulator::Buttons(const SceneObject& partTab)
 }
 
 template <class Record>
-SceneObject* PartShopPopulator::AddEntry(SceneObject& container, std::size_t index, const Record& record) {
-  std::vector<SceneObject*> buttons = Buttons(container);
-  SceneObject* button = index < buttons.size() ? buttons[index] : nullptr;
+SceneObject* PartShopPopulator::AddEntry(SceneObject& container, std::size_t index, const Record& record,
+                                         const std::vector<SceneObject*>* existing) {
+  std::vector<SceneObject*> listed;
+  if (!existing) {
+    listed = Buttons(container);
+    existing = &listed;
+  }
+  SceneObject* button = index < existing->size() ? (*existing)[index] : nullptr;
   if (!button) {
     const SceneObject* prototype = partPurchaseButton.Get();
     if (!prototype) return nullptr;
@@ -113,20 +119,25 @@ SceneObject* PartShopPopulator::AddEntry(SceneObject& container, std::size_t ind
   const PlanePartButtonData& common = record.PlanePartButtonData;
   button->SetName(common.NameText);
   SetButtonTextAndIcon(*button, common);
-  std::erase_if(clicks_, [&](const Click& c) { return c.button.Get() == button; });
+  clicks_.erase(ClickKey(*button));
   if (auto* b = button->GetComponent<Button>()) {
     const bool available = IsAvailable(common, PlayerDataPersistence::StoredPreferences());
-    clicks_.push_back({Handle<SceneObject>(button), b->onClick.Subscribe(
-                                                        [this, record, available] {
-                                                          if (available) {
-                                                            Take(record);
-                                                          } else {
-                                                            DisplayPart(record.PlanePartButtonData);
-                                                          }
-                                                        },
-                                                        this)});
+    clicks_.emplace(ClickKey(*button), b->onClick.Subscribe(
+                                           [this, record, available] {
+                                             if (available) {
+                                               Take(record);
+                                             } else {
+                                               DisplayPart(record.PlanePartButtonData);
+                                             }
+                                           },
+                                           this));
   }
   return button;
+}
+
+std::uint64_t PartShopPopulator::ClickKey(const SceneObject& button) {
+  const ObjectId id = button.RegistryId();
+  return static_cast<std::uint64_t>(id.index) << 32 | id.generation;
 }
 
 SceneObject* PartShopPopulator::AddButtonToView(SceneObject& c, std::size_t i,
@@ -257,7 +268,7 @@ bool PartShopPopulator::TryDestroyDisplayPart() {
 
 void PartShopPopulator::DestroyTab(SceneObject& partTab) {
   for (SceneObject* button : Buttons(partTab)) {
-    std::erase_if(clicks_, [&](const Click& c) { return c.button.Get() == button; });
+    clicks_.erase(ClickKey(*button));
     button->SetActive(false);
     GetScene()->Destroy(button);
   }
