@@ -4,6 +4,7 @@
 
 #include "plane/PlaneFileValidation.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/Storage.h"
 
 namespace sw::sim {
@@ -110,7 +111,7 @@ void StartHeadless(const SimArguments& arguments) {
 PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path) {
   std::string text;
   try {
-    text = fs::ReadText(path);
+    text = ReadRecordFileText(path);
   } catch (const IoError& e) {
     throw SimError("Plane file '" + path + "' cannot be read: " + e.what());
   }

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plane/FirstTimeLaunchSequence.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/render/EventPump.h"
@@ -40,6 +42,14 @@ int main(int argc, char** argv) {
   try {
     if (!options.dataDir.empty()) PersistentDirectory::Set(options.dataDir);
     fs::CreateDirectories(PersistentDirectory::Path());
+    // One game per data folder, held until the game ends.
+    std::optional<FolderLock> folderLock;
+    try {
+      folderLock.emplace(PersistentDirectory::Path(), 0.0);
+    } catch (const FolderInUseError& e) {
+      std::fprintf(stderr, "skywright: %s\n", e.what());
+      return 1;
+    }
     Log::OpenFile(PersistentDirectory::File("skywright.log"));
 
     Engine& engine = Engine::Get();

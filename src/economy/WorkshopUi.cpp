@@ -1,5 +1,9 @@
 #include "economy/WorkshopUi.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "plane/TextureFile.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
@@ -38,6 +42,19 @@ void Tell(std::string_view message) {
     return;
   }
   dialog->ShowDialog(message, [] {});
+}
+
+void TellOncePerScene(std::string_view message) {
+  static const Scene* toldIn = nullptr;
+  static std::vector<std::string> told;
+  const Scene* scene = &Engine::Get().ActiveScene();
+  if (toldIn != scene) {
+    toldIn = scene;
+    told.clear();
+  }
+  if (std::find(told.begin(), told.end(), message) != told.end()) return;
+  told.emplace_back(message);
+  Tell(message);
 }
 
 float MoneyForDisplay() {

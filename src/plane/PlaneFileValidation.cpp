@@ -5,14 +5,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/RecordFile.h"
 #include "platform/core/RecordText.h"
 
 namespace sw {
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 std::string NameProblem(std::string_view member, std::string_view value) {
   if (value.empty() || IsSafeFileName(value)) return "";
@@ -172,17 +169,14 @@ void ValidatePlaneTree(const PlaneTreeJsonFormat& plane, std::string_view fileNa
 }
 
 PlaneTreeJsonFormat ReadPlaneFile(std::string_view text, std::string_view fileName) {
-  const std::string what = "Plane file " + Quoted(fileName);
-  PlaneTreeJsonFormat plane;
-  try {
-    plane = ReadRecordText<PlaneTreeJsonFormat>(text, what);  // ReadRecord's rules, without a JSON document
-  } catch (const RecordError& e) {
-    throw PlaneFileError(std::string(e.what()) + "; the file is damaged or not a plane file");
-  } catch (const Json::exception& e) {  // numbers too large for the parser, for example 1e400
-    throw PlaneFileError(what + " is not a readable plane file (" + e.what() + ")");
-  }
-  ValidatePlaneTree(plane, fileName);
-  return plane;
+  static constexpr RecordFileKind kPlaneFile{"Plane file", "; the file is damaged or not a plane file",
+                                             " is not a readable plane file"};
+  return ReadCheckedRecord<PlaneFileError, PlaneTreeJsonFormat>(
+      text, fileName, kPlaneFile,
+      [](std::string_view t, const std::string& what) {
+        return ReadRecordText<PlaneTreeJsonFormat>(t, what);  // ReadRecord's rules, without a JSON document
+      },
+      ValidatePlaneTree);
 }
 
 }  // namespace sw

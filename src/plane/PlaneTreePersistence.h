@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "plane/PlaneRecords.h"
+#include "platform/core/ChangeJournal.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Service.h"
@@ -111,6 +112,11 @@ class PlaneTreePersistence : public Service<PlaneTreePersistence> {
   // step. Throws PlaneNameError for a bad name, PlaneFileError for records that would not load
   // again, RecordError for a number that is not finite; no file is touched then.
   void SavePlane(const PlaneTreeJsonFormat& planeTreeJson);
+
+  // The journal step that writes the plane under `planeRoot` as `planePresentationData` to
+  // SavedPlanes/<PlaneName>.json (checked as SavePlane checks it), for a change that also moves
+  // money. Throws PlaneNameError, PlaneFileError or RecordError as SavePlane does.
+  JournalFileStep PlaneFileStep(SceneObject* planeRoot, const PlanePresentationData& planePresentationData);
 
   // Deletes SavedPlanes/<planeName>.json and raises SavedPlaneDeletedEvent; without such a file,
   // nothing happens. Throws PlaneNameError for a bad name.

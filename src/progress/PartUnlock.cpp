@@ -6,6 +6,7 @@
 #include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/Scene.h"
 #include "progress/PlayerDataPersistence.h"
 
@@ -13,11 +14,7 @@ namespace sw {
 
 SW_REGISTER_COMPONENT(PartUnlock)
 
-namespace {
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-}  // namespace
+namespace {}  // namespace
 
 void PartUnlock::Start() {
   Listen(EventAggregator::Instance().LevelEndedEvent, &PartUnlock::UnlockAfterDelay);

@@ -13,6 +13,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/RecordText.h"
 #include "platform/core/Storage.h"
 #include "progress/PartUnlock.h"
@@ -25,11 +26,6 @@ SW_REGISTER_COMPONENT(PlayerDataPersistence)
 namespace {
 
 constexpr std::string_view kFileName = GlobalNames::PlayerDataFileName;
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
 
 // Throws std::out_of_range when `balance` + `amount` is not a balance a player data file may hold.
 float MoneyAfter(float balance, float amount) {
@@ -81,7 +77,7 @@ std::string PlayerDataPersistence::PlayerDataPath() {
 }
 
 PlayerData PlayerDataPersistence::ReadUnlocked() {
-  return ReadPlayerDataFile(fs::ReadText(PlayerDataPath()), kFileName);
+  return ReadPlayerDataFile(ReadRecordFileText(PlayerDataPath()), kFileName);
 }
 
 void PlayerDataPersistence::WriteUnlocked(const PlayerData& playerData) {
@@ -128,6 +124,22 @@ void PlayerDataPersistence::AdjustPlayerMoneyAfter(float amount, const std::func
   AdjustPlayerMoney(amount);
 }
 
+void PlayerDataPersistence::AdjustPlayerMoneyWith(float amount, std::vector<JournalFileStep> files,
+                                                  std::string_view what) {
+  {
+    std::lock_guard lock(fileLock_);
+    PlayerData data = ReadUnlocked();
+    data.Money = MoneyAfter(data.Money, amount);
+    ValidatePlayerData(data, kFileName);
+    JournalRecord change;
+    change.What = std::string(what);
+    change.Files = std::move(files);
+    change.Files.push_back(ChangeJournal::WriteStep(PlayerDataPath(), WriteRecordText(data)));
+    ChangeJournal::Apply(change);
+  }
+  EventAggregator::Instance().PlayerMoneyModifiedEvent.Invoke(amount);
+}
+
 bool PlayerDataPersistence::CanAffordMoney(float amount) {
   return GetPlayerMoney() >= amount;
 }
@@ -150,6 +162,37 @@ void PlayerDataPersistence::AdjustCrystalsCurrency(int amount) {
 
 bool PlayerDataPersistence::CanAffordCrystals(int amount) {
   return GetCrystalsCurrency() >= amount;
+}
+
+void PlayerDataPersistence::BuyProductWithCrystals(std::string_view id, int cost) {
+  const auto& keys = GlobalNames::GamePreferenceKeys;
+  if (id.empty())
+    throw std::invalid_argument(
+        "BuyProductWithCrystals: the product ID is empty; nothing can be marked bought");
+  if (std::find(keys.begin(), keys.end(), id) != keys.end())
+    throw std::invalid_argument("BuyProductWithCrystals: " + Quoted(id) +
+                                " is one of the game's own preference keys, not a product ID");
+  const std::int64_t balance = GetCrystalsCurrency();
+  if (cost < 0 || balance < cost)
+    throw std::out_of_range("A price of " + std::to_string(cost) + " crystals cannot be paid from " +
+                            std::to_string(balance) + "; nothing was bought");
+  PreferenceStore& store = PreferenceStore::Instance();
+  const bool hadProduct = store.HasKey(id);
+  const int oldProduct = store.GetInt(id, 0);
+  store.SetInt(GlobalNames::CrystalCurrency, static_cast<int>(balance - cost));
+  store.SetInt(id, 1);
+  try {
+    store.Save();  // one transaction: both or neither
+  } catch (...) {
+    store.SetInt(GlobalNames::CrystalCurrency, static_cast<int>(balance));
+    if (hadProduct)
+      store.SetInt(id, oldProduct);
+    else
+      store.DeleteKey(id);
+    throw;
+  }
+  EventAggregator::Instance().PlayerMoneyModifiedEvent.Invoke(static_cast<float>(-cost));
+  EventAggregator::Instance().ProductUnlockedEvent.Invoke();
 }
 
 // ---- products ----
@@ -221,12 +264,27 @@ void PlayerDataPersistence::SetCompletedRequiredPickups(std::string_view levelNa
     throw std::invalid_argument("SetCompletedRequiredPickups: " + std::to_string(numberOfCompletedPickups) +
                                 " pickups for level " + Quoted(levelName) + "; a run collects 0 or more");
   int crystals = 0;
-  Modify([&](PlayerData& data) {
+  {
+    std::lock_guard lock(fileLock_);
+    PlayerData data = ReadUnlocked();
     LevelData& level = ProgressRules::GetLevel(data.Progress, levelName);
     if (level.PickupsCompleted < numberOfCompletedPickups) crystals = numberOfCompletedPickups;
     level.PickupsCompleted = std::max(level.PickupsCompleted, numberOfCompletedPickups);
-  });
-  AdjustCrystalsCurrency(crystals);
+    ValidatePlayerData(data, kFileName);
+    const std::int64_t balance = GetCrystalsCurrency();
+    const std::int64_t result = balance + crystals;
+    if (result > std::numeric_limits<std::int32_t>::max())
+      throw std::out_of_range("Adding " + std::to_string(crystals) + " crystals to " +
+                              std::to_string(balance) +
+                              " would overflow the crystal balance; the run was not recorded");
+    JournalRecord change;
+    change.What = "Recording the pickups of " + std::string(levelName);
+    change.Files.push_back(ChangeJournal::WriteStep(PlayerDataPath(), WriteRecordText(data)));
+    if (crystals != 0)
+      change.Preferences.push_back({std::string(GlobalNames::CrystalCurrency), static_cast<int>(result)});
+    ChangeJournal::Apply(change);
+  }
+  EventAggregator::Instance().PlayerMoneyModifiedEvent.Invoke(static_cast<float>(crystals));
 }
 
 bool PlayerDataPersistence::HasCompletedLevel(const Progress& progress, std::string_view levelName) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "economy/CatalogueRecords.h"
+#include "platform/core/ChangeJournal.h"
 #include "platform/core/Service.h"
 #include "progress/PlayerDataRecords.h"
 
@@ -50,6 +51,12 @@ class PlayerDataPersistence : public Service<PlayerDataPersistence> {
   // the money as AdjustPlayerMoney does. When the check or the file step throws, the money is
   // untouched and the error propagates.
   void AdjustPlayerMoneyAfter(float amount, const std::function<void()>& fileStep);
+  // For purchases and sales: adds `amount` to the money and makes the file steps (a plane file
+  // written or deleted) as one journalled change (ChangeJournal), then raises
+  // PlayerMoneyModifiedEvent(amount). `what` names the change in the log ("Buying Hawk"). A
+  // balance that would leave +-kMaxPlayerMoney throws std::out_of_range; any failure leaves money
+  // and files as they were.
+  void AdjustPlayerMoneyWith(float amount, std::vector<JournalFileStep> files, std::string_view what);
   // Balance >= amount.
   bool CanAffordMoney(float amount);
 
@@ -61,6 +68,11 @@ class PlayerDataPersistence : public Service<PlayerDataPersistence> {
   // std::out_of_range and changes nothing.
   void AdjustCrystalsCurrency(int amount);
   bool CanAffordCrystals(int amount);
+  // Takes `cost` crystals and marks the product `id` bought, both in one save of the store (so a
+  // kill cannot take the crystals without the product), then raises PlayerMoneyModifiedEvent(-cost)
+  // and ProductUnlockedEvent. Ids as UnlockProduct takes them; a balance below `cost` throws
+  // std::out_of_range and changes nothing.
+  void BuyProductWithCrystals(std::string_view id, int cost);
 
   // ---- products bought with crystals ----
   // Writes 1 under `id`, saves the store, raises ProductUnlockedEvent. An empty id, or one of the
@@ -89,7 +101,8 @@ class PlayerDataPersistence : public Service<PlayerDataPersistence> {
   void SetLevelToComplete(std::string_view levelName);
   // A run that reached the end zone collected `numberOfCompletedPickups`. When that beats the
   // level's best, the whole new count is paid in crystals (not the difference) and becomes the
-  // best; otherwise 0 crystals are paid (the event is still raised). The file is written first.
+  // best; otherwise 0 crystals are paid (the event is still raised). The file and the crystal
+  // balance change together, as one journalled change.
   void SetCompletedRequiredPickups(std::string_view levelName, int numberOfCompletedPickups);
 
   // Queries by level name (the first world, in order, that has the level). An unknown level

@@ -7,6 +7,7 @@
 
 #include "plane/GlobalNames.h"
 #include "plane/PlaneFileValidation.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/RecordText.h"
 
 namespace sw {
@@ -14,11 +15,6 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kUnlockTypeNames = {"Lift",   "Thrust",       "Structural",
                                                               "Rudder", "PremadePlane", "RewardedPlane"};
-
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 [[noreturn]] void Fail(std::string_view fileName, const std::string& problem) {
   throw PlayerDataFileError("Player data file " + Quoted(fileName) + ": " + problem);
@@ -71,8 +67,8 @@ UnlockType ParseUnlockType(std::string_view name) {
 
 void ValidatePlayerData(const PlayerData& data, std::string_view fileName) {
   if (!std::isfinite(data.Money) || std::fabs(data.Money) > kMaxPlayerMoney)
-    Fail(fileName, "Money " + FloatText(data.Money) + " is outside -" + FloatText(kMaxPlayerMoney) +
-                       " to " + FloatText(kMaxPlayerMoney) + " dollars; the file was damaged");
+    Fail(fileName, "Money " + FloatText(data.Money) + " is outside -" + FloatText(kMaxPlayerMoney) + " to " +
+                       FloatText(kMaxPlayerMoney) + " dollars; the file was damaged");
   const auto& keys = GlobalNames::GamePreferenceKeys;
   const auto& worlds = data.Progress.Worlds;
   for (std::size_t w = 0; w < worlds.size(); ++w) {
@@ -89,17 +85,14 @@ void ValidatePlayerData(const PlayerData& data, std::string_view fileName) {
 }
 
 PlayerData ReadPlayerDataFile(std::string_view text, std::string_view fileName) {
-  const std::string what = "Player data file " + Quoted(fileName);
-  PlayerData data;
-  try {
-    data = ReadRecordText<PlayerData>(text, what);  // ReadRecord's rules, without a JSON document
-  } catch (const RecordError& e) {
-    throw PlayerDataFileError(std::string(e.what()) + "; the file is damaged");
-  } catch (const Json::exception& e) {  // numbers too large for the parser, for example 1e400
-    throw PlayerDataFileError(what + " is not a readable player data file (" + e.what() + ")");
-  }
-  ValidatePlayerData(data, fileName);
-  return data;
+  static constexpr RecordFileKind kPlayerDataFile{"Player data file", "; the file is damaged",
+                                                  " is not a readable player data file"};
+  return ReadCheckedRecord<PlayerDataFileError, PlayerData>(
+      text, fileName, kPlayerDataFile,
+      [](std::string_view t, const std::string& what) {
+        return ReadRecordText<PlayerData>(t, what);  // ReadRecord's rules, without a JSON document
+      },
+      ValidatePlayerData);
 }
 
 }  // namespace sw

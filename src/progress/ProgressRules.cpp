@@ -4,13 +4,10 @@
 #include <unordered_map>
 
 #include "plane/GlobalNames.h"
+#include "platform/core/RecordFile.h"
 
 namespace sw::ProgressRules {
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 template <class P>
 auto* FindLevelIn(P& progress, std::string_view levelName) {

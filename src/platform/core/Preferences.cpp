@@ -158,8 +158,8 @@ void PreferenceStore::OpenAt(const std::string& path) {
 }
 
 void PreferenceStore::Load() {
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) != SQLITE_OK) {
     const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
     Close();
     throw IoError(path_, "cannot open the preference store: " + message);
@@ -333,6 +333,7 @@ void PreferenceStore::Save() {
       statement.Step("cannot write a preference");
       statement.Reset();
     }
+    fs::testing::SyncPoint();
     Execute(db_, path_, "COMMIT");
   } catch (const IoError&) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "platform/core/Storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,8 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::atomic<bool> g_failNextAtomicWrite{false};
+std::atomic<int> g_failAtomicWriteIn{0};  // 1 = the next atomic write fails
+std::atomic<int> g_killAtSyncPoint{0};
 
 [[noreturn]] void FailErrno(const std::string& path, const std::string& what, int error) {
   throw IoError(path, what + ": " + std::strerror(error));
@@ -64,13 +66,25 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::str
   }
 }
 
+std::string SizeText(std::size_t bytes) {
+  if (bytes >= (std::size_t{1} << 20) && bytes % (std::size_t{1} << 20) == 0)
+    return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 template <class Container>
-Container ReadWhole(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Container ReadWhole(const std::string& path, std::size_t maxBytes) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.Get() < 0) FailErrno(path, "cannot open for reading", errno);
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) FailErrno(path, "cannot read", errno);
   if (S_ISDIR(info.st_mode)) throw IoError(path, "is a folder, not a file");
+  if (!S_ISREG(info.st_mode))
+    throw IoError(path, "is not a regular file (a pipe, device or socket); it was not read");
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
+    throw IoError(path, "is " + std::to_string(info.st_size) + " bytes, larger than the " +
+                            SizeText(maxBytes) + " such a file may have; it was not read");
   Container out;
   if (info.st_size > 0) out.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[64 * 1024];
@@ -82,6 +96,9 @@ Container ReadWhole(const std::string& path) {
     }
     if (got == 0) break;
     out.insert(out.end(), buffer, buffer + got);
+    if (out.size() > maxBytes)  // a file that grows while it is read
+      throw IoError(path,
+                    "is larger than the " + SizeText(maxBytes) + " such a file may have; it was not read");
   }
   return out;
 }
@@ -103,7 +120,9 @@ std::string TemporaryPathFor(const std::string& path) {
 // Makes the rename itself durable; a folder that cannot be synced only loses that guarantee.
 void SyncFolder(const std::string& folder) {
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) ::fsync(dir.Get());
+  if (dir.Get() < 0) return;
+  testing::SyncPoint();
+  ::fsync(dir.Get());
 }
 
 void AtomicWrite(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -113,13 +132,15 @@ void AtomicWrite(const std::string& path, const std::uint8_t* data, std::size_t 
   FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (file.Get() < 0) FailErrno(path, "cannot create the temporary file '" + temporary + "'", errno);
   try {
-    if (g_failNextAtomicWrite.exchange(false)) {
+    if (g_failAtomicWriteIn.load() > 0 && g_failAtomicWriteIn.fetch_sub(1) == 1) {
       WriteAll(file.Get(), data, size / 2, path);
       throw IoError(path, "writing was interrupted (simulated failure)");
     }
     WriteAll(file.Get(), data, size, path);
+    testing::SyncPoint();
     if (::fsync(file.Get()) != 0) FailErrno(path, "cannot flush to the disk", errno);
     if (const int error = file.Close(); error != 0) FailErrno(path, "cannot finish writing", error);
+    testing::SyncPoint();
     if (::rename(temporary.c_str(), path.c_str()) != 0)
       FailErrno(path, "cannot replace the file with its new version", errno);
   } catch (...) {
@@ -132,12 +153,12 @@ void AtomicWrite(const std::string& path, const std::uint8_t* data, std::size_t 
 
 }  // namespace
 
-std::string ReadText(const std::string& path) {
-  return ReadWhole<std::string>(path);
+std::string ReadText(const std::string& path, std::size_t maxBytes) {
+  return ReadWhole<std::string>(path, maxBytes);
 }
 
-std::vector<std::uint8_t> ReadBytes(const std::string& path) {
-  return ReadWhole<std::vector<std::uint8_t>>(path);
+std::vector<std::uint8_t> ReadBytes(const std::string& path, std::size_t maxBytes) {
+  return ReadWhole<std::vector<std::uint8_t>>(path, maxBytes);
 }
 
 void WriteTextAtomic(const std::string& path, std::string_view text) {
@@ -171,6 +192,7 @@ void Copy(const std::string& from, const std::string& to) {
 }
 
 bool Delete(const std::string& path) {
+  testing::SyncPoint();
   if (::unlink(path.c_str()) == 0) return true;
   const int error = errno;
   if (error == ENOENT) return false;
@@ -228,6 +250,7 @@ std::string Join(std::string_view a, std::string_view b) {
 }
 
 void Rename(const std::string& from, const std::string& to) {
+  testing::SyncPoint();
   if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(from, "cannot move to '" + to + "'", errno);
 }
 
@@ -271,9 +294,50 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
+bool IsInterruptedWriteName(std::string_view name) {
+  // "." + name + "." + pid + "-" + counter + ".tmp", as TemporaryPathFor makes them.
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() < 1 + 1 + 1 + 1 + 1 + 1 + kSuffix.size() || name.front() != '.') return false;
+  if (name.substr(name.size() - kSuffix.size()) != kSuffix) return false;
+  std::string_view rest = name.substr(0, name.size() - kSuffix.size());
+  const auto digitsBack = [&rest] {
+    std::size_t n = 0;
+    while (n < rest.size() && rest[rest.size() - 1 - n] >= '0' && rest[rest.size() - 1 - n] <= '9') ++n;
+    rest.remove_suffix(n);
+    return n;
+  };
+  if (digitsBack() == 0 || rest.empty() || rest.back() != '-') return false;
+  rest.remove_suffix(1);
+  if (digitsBack() == 0 || rest.empty() || rest.back() != '.') return false;
+  rest.remove_suffix(1);
+  return rest.size() > 1;  // "." and at least one character of the file's own name
+}
+
+int RemoveInterruptedWrites(const std::string& folder) {
+  int removed = 0;
+  std::error_code error;
+  stdfs::recursive_directory_iterator it(folder, stdfs::directory_options::skip_permission_denied, error);
+  for (; !error && it != stdfs::recursive_directory_iterator(); it.increment(error)) {
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError) || it->is_symlink(entryError)) continue;
+    if (!IsInterruptedWriteName(it->path().filename().string())) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 namespace testing {
-void FailNextAtomicWriteAfterTemp() {
-  g_failNextAtomicWrite = true;
+void KillAtSyncPoint(int n) {
+  g_killAtSyncPoint = n;
+}
+
+void SyncPoint() {
+  if (g_killAtSyncPoint.load(std::memory_order_relaxed) <= 0) return;
+  if (g_killAtSyncPoint.fetch_sub(1) == 1) ::kill(::getpid(), SIGKILL);
+}
+
+void FailNextAtomicWriteAfterTemp(int writesBefore) {
+  g_failAtomicWriteIn = writesBefore + 1;
 }
 }  // namespace testing
 
