@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     // ----
 
     bool drawn = false;
+    bool quit = false;
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
       const auto now = std::chrono::steady_clock::now();
@@ -109,8 +110,13 @@ int main(int argc, char** argv) {
         if (lastFrame && !options.screenshot.empty()) Renderer::SaveScreenshot(options.screenshot);
         Renderer::Present();
       }
-      if (engine.QuitRequested()) break;
+      if (engine.QuitRequested()) {
+        quit = true;
+        break;
+      }
     }
+    // The frames ran out with the script still playing: its remaining expectations never ran.
+    const std::string unfinished = quit ? std::string() : ui.ScriptUnfinishedMessage();
     // --frames 0: nothing ran, but the screenshot still shows the scene as loaded.
     if (window && !drawn && !options.screenshot.empty()) {
       Renderer::Render(engine.ActiveScene());
@@ -120,7 +126,8 @@ int main(int argc, char** argv) {
     // UI and input: an input script whose expectations failed fails the run.
     for (const std::string& failure : ui.ScriptFailures())
       std::fprintf(stderr, "skywright: %s\n", failure.c_str());
-    if (!ui.ScriptFailures().empty()) return 1;
+    if (!unfinished.empty()) std::fprintf(stderr, "skywright: %s\n", unfinished.c_str());
+    if (!ui.ScriptFailures().empty() || !unfinished.empty()) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skywright: %s\n", e.what());
     return 1;

@@ -354,6 +354,11 @@ void InputScript::Step(Input& input) {
   }
 }
 
+std::size_t InputScript::CurrentStep() const {
+  const bool lastStillRunning = !scheduled_.empty() || frame_ < resumeFrame_ - 1;
+  return lastStillRunning && next_ > 0 ? next_ : next_ + 1;
+}
+
 bool InputScript::Finished() const {
   return next_ >= steps_.size() && scheduled_.empty() && frame_ >= resumeFrame_ - 1;
 }
