@@ -45,11 +45,12 @@ void Tell(std::string_view message) {
 }
 
 void TellOncePerScene(std::string_view message) {
-  static const Scene* toldIn = nullptr;
+  // Remembered by the scene's dialog: a handle, so a dialog of a later scene is never mistaken for it.
+  static Handle<Component> toldBy;
   static std::vector<std::string> told;
-  const Scene* scene = &Engine::Get().ActiveScene();
-  if (toldIn != scene) {
-    toldIn = scene;
+  ConfirmationDialog* dialog = ConfirmationDialog::Instance();
+  if (!dialog || toldBy.Get() != dialog) {
+    toldBy = dialog ? Handle<Component>::FromId(dialog->RegistryId()) : Handle<Component>();
     told.clear();
   }
   if (std::find(told.begin(), told.end(), message) != told.end()) return;
