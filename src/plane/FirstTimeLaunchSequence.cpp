@@ -79,8 +79,10 @@ void FirstTimeLaunchSequence::Start() {
 
 void FirstTimeLaunchSequence::LaunchReset() {
   RecoverInterruptedChanges();
+  PlayerDataPersistence::CheckFileAtLaunch();
   fs::CreateDirectories(UtilsPersistence::AssetBundleLocalPath());
   CreateDefaultJsonFilesInPersistentPath();
+  PlayerDataPersistence::CheckFileAtLaunch();  // a file provisioning just made gets its copy too
   // The restore has just reset every Unlocked flag to the shipped one: apply the rewards the
   // player has earned again.
   PlayerDataPersistence::Instance().UnlockRewardsForCompletedLevels();

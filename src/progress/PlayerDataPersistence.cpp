@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "plane/EventAggregator.h"
 #include "plane/GlobalNames.h"
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/RecordFile.h"
@@ -83,6 +85,52 @@ PlayerData PlayerDataPersistence::ReadUnlocked() {
 void PlayerDataPersistence::WriteUnlocked(const PlayerData& playerData) {
   ValidatePlayerData(playerData, kFileName);
   fs::WriteTextAtomic(PlayerDataPath(), WriteRecordText(playerData));  // WriteRecord's compact text
+}
+
+void PlayerDataPersistence::CheckFileAtLaunch() {
+  const std::string path = PlayerDataPath();
+  if (!fs::Exists(path)) return;
+  const std::string copy = path + ".last-good";
+  std::lock_guard lock(fileLock_);
+  std::string text;
+  try {
+    text = ReadRecordFileText(path);
+    ReadPlayerDataFile(text, kFileName);
+  } catch (const std::exception& damage) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string aside = path + ".damaged-" + stamp;
+    fs::Rename(path, aside);
+    bool restored = false;
+    try {
+      const std::string good = ReadRecordFileText(copy);
+      ReadPlayerDataFile(good, kFileName);
+      fs::WriteTextAtomic(path, good);
+      restored = true;
+    } catch (const std::exception& e) {
+      Log::Error(std::string("The last good copy of the player data cannot be used: ") + e.what());
+    }
+    Log::Error(std::string(damage.what()) + "; it was moved to '" + aside + "'" +
+               (restored ? " and its last good copy restored" : " and the game starts a new one"));
+    LaunchNotices::Add(
+        restored ? "Your money and progress file was damaged on disk. It has been restored from its "
+                   "last good copy, made when the game was last started."
+                 : "Your money and progress file was damaged on disk and there was no good copy to "
+                   "restore; you start again with the starting money. The damaged file was kept as '" +
+                       aside.substr(aside.rfind('/') + 1) + "'.");
+    return;
+  }
+  const bool copyIsCurrent = fs::Exists(copy) && [&] {
+    try {
+      return ReadRecordFileText(copy) == text;
+    } catch (const IoError&) {
+      return false;
+    }
+  }();
+  if (!copyIsCurrent) fs::WriteTextAtomic(copy, text);
 }
 
 template <class Change>

@@ -38,6 +38,13 @@ class PlayerDataPersistence : public Service<PlayerDataPersistence> {
   // Refuses (PlayerDataFileError) a record that could not be read back, before writing anything.
   void SavePlayerData(const PlayerData& playerData);
 
+  // At launch, before anything reads it: a sound PlayerData.json is kept as its last good copy
+  // ("PlayerData.json.last-good"); a damaged one is moved aside to
+  // "PlayerData.json.damaged-<timestamp>" and the last good copy put in its place (without one,
+  // provisioning starts the default file). Either repair is told to the player (LaunchNotices).
+  // A missing file is left to provisioning.
+  static void CheckFileAtLaunch();
+
   // ---- money, dollars ----
   float GetPlayerMoney();
   // Stores `amount` as the balance; announces nothing.

@@ -17,6 +17,7 @@
 #include "economy/MoneyDesk.h"
 #include "plane/FirstTimeLaunchSequence.h"
 #include "platform/core/ChangeJournal.h"
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Preferences.h"
 
 namespace sw {
@@ -52,6 +53,7 @@ class CrashConsistencyTest : public EconomyFixture {
   void Relaunch() {
     PreferenceStore::Reopen(data().File("preferences.sqlite"));
     FirstTimeLaunchSequence::RecoverInterruptedChanges();
+    LaunchNotices::Take();
   }
 
   // Temporary files and the journal left anywhere in the folder.

@@ -21,6 +21,7 @@
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/SceneFile.h"
@@ -44,6 +45,7 @@ namespace sw::test {
 class WorkshopFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    LaunchNotices::Take();  // none left over from another test's launch
     Engine::Get().Reset();
     Time::Reset();
     Input::Get().Reset();

@@ -54,6 +54,8 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
     EXPECT_EQ(SceneName(), c.scene) << c.button;
     EXPECT_EQ(Time::TimeScale(), 1);
   }
+  for (const Case& c : cases)
+    Engine::Get().RemoveSceneBuilder(c.scene);  // the other tests get the real screens
 }
 
 // The screens that stand in for ones still to come (the first-launch tutorial, the level

@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/RecordFile.h"
@@ -148,6 +149,8 @@ std::string RollForward() {
   ApplyPreferences(change.Preferences);
   fs::Delete(journal);
   Log::Info(change.What + ": interrupted last time, completed now");
+  LaunchNotices::Add((change.What.empty() ? std::string("A change") : change.What) +
+                     " was cut short when the game last stopped; it has now been completed.");
   return change.What.empty() ? std::string("an unfinished change") : change.What;
 }
 

@@ -76,6 +76,10 @@ Scene& Engine::ResetScene(std::string name) {
   return *scene_;
 }
 
+void Engine::RemoveSceneBuilder(const std::string& name) {
+  builders_.erase(name);
+}
+
 void Engine::RegisterSceneBuilder(std::string name, std::function<void(Scene&)> build) {
   builders_[std::move(name)] = std::move(build);
 }

@@ -36,6 +36,8 @@ class Engine {
   Scene& ResetScene(std::string name = "Untitled");
   // Scenes built by code rather than from a file.
   void RegisterSceneBuilder(std::string name, std::function<void(Scene&)> build);
+  // Forgets a builder, so the scene of that name comes from its file again.
+  void RemoveSceneBuilder(const std::string& name);
   const std::string& PendingScene() const { return pendingScene_; }
 
   // Raised after a new scene has been loaded and woken.
