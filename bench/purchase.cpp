@@ -9,7 +9,6 @@
 #include <string>
 
 #include "economy/MoneyDesk.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
@@ -18,6 +17,7 @@
 #include "platform/core/RecordFile.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {

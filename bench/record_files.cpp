@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
-#include "plane/PlaneFileValidation.h"
 #include "platform/core/RecordFile.h"
 #include "platform/core/Storage.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/PlaneFileValidation.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 namespace {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string_view>
 
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 
 namespace {
 template <class Entry>

@@ -4,8 +4,8 @@
 #include <exception>
 #include <string_view>
 
-#include "plane/PlaneFileValidation.h"
 #include "platform/core/RecordText.h"
+#include "shared/PlaneFileValidation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "economy/MoneyText.h"
-#include "plane/EventAggregator.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/ChangeJournal.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::MoneyDesk {
 

@@ -5,7 +5,7 @@
 // (when given) counts it, so the shop can tell the player that some items are missing.
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 
 namespace sw {
 

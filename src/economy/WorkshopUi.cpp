@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "plane/TextureFile.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Handle.h"
@@ -14,8 +13,9 @@
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
-#include "ui/ConfirmationDialog.h"
-#include "ui/GuiHider.h"
+#include "shared/ConfirmationDialog.h"
+#include "shared/GuiHider.h"
+#include "shared/TextureFile.h"
 
 namespace sw::WorkshopUi {
 

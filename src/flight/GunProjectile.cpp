@@ -1,11 +1,11 @@
 #include "flight/GunProjectile.h"
 
-#include "flight/IDamageable.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "shared/IDamageable.h"
 
 namespace sw {
 

@@ -2,11 +2,11 @@
 // The simplest projectile: a body (the template's Rigidbody and collider) carrying a damage
 // value. On its first collision it deals its damage to whatever damageable thing it hit (not to
 // the plane that fired it) and disappears; it also disappears after its lifetime.
-#include "flight/DamageType.h"
 #include "flight/IProjectile.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
+#include "shared/DamageType.h"
 
 namespace sw {
 

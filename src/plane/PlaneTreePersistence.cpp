@@ -2,9 +2,7 @@
 
 #include <filesystem>
 
-#include "plane/EventAggregator.h"
 #include "plane/LiftPart.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
 #include "plane/RudderPart.h"
@@ -18,6 +16,8 @@
 #include "platform/core/RecordText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
+#include "shared/EventAggregator.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 

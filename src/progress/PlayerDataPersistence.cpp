@@ -9,8 +9,6 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/LaunchNotices.h"
 #include "platform/core/Log.h"
@@ -20,6 +18,8 @@
 #include "platform/core/Storage.h"
 #include "progress/PartUnlock.h"
 #include "progress/ProgressRules.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 

@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
 #include "platform/core/ChangeJournal.h"
 #include "platform/core/Service.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

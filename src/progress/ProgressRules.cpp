@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "plane/GlobalNames.h"
 #include "platform/core/RecordFile.h"
+#include "shared/GlobalNames.h"
 
 namespace sw::ProgressRules {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/LaunchNotices.h"
-#include "ui/ConfirmationDialog.h"
+#include "shared/ConfirmationDialog.h"
 
 namespace sw {
 

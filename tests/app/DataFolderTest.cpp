@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/SimRunner.h"
-#include "plane/GlobalNames.h"
 #include "platform/core/ChangeJournal.h"
 #include "platform/core/FolderLock.h"
 #include "platform/core/Storage.h"
 #include "platform/core/TempFolder.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 namespace {

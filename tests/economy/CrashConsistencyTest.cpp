@@ -15,10 +15,10 @@
 
 #include "EconomyFixture.h"
 #include "economy/MoneyDesk.h"
-#include "plane/FirstTimeLaunchSequence.h"
 #include "platform/core/ChangeJournal.h"
 #include "platform/core/LaunchNotices.h"
 #include "platform/core/Preferences.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw {
 namespace {

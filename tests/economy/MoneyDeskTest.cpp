@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "EconomyFixture.h"
-#include "plane/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "platform/core/ChangeJournal.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 namespace {

@@ -4,9 +4,9 @@
 #include "FlightTestSupport.h"
 #include "flight/DamageableObject.h"
 #include "flight/GunProjectile.h"
-#include "plane/EventAggregator.h"
 #include "plane/GunPart.h"
 #include "platform/input/VirtualAxes.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::test {
 namespace {

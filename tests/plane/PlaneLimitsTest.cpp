@@ -5,11 +5,11 @@
 #include <string>
 
 #include "PlaneTestSupport.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/RecordText.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {
