@@ -18,6 +18,7 @@
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/PlaneFileValidation.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw {
 namespace {
@@ -37,6 +38,7 @@ Workshop Open() {
   w.folder = pattern;
   PersistentDirectory::Set(w.folder);
   PreferenceStore::Reopen(fs::Join(w.folder, "preferences.sqlite"));
+  FirstTimeLaunchSequence::CreateDefaultJsonFilesInPersistentPath();  // the paints the plane needs
   PlayerData data;
   data.Money = 1e6f;
   fs::WriteTextAtomic(UtilsPersistence::PlayerDataPath(), WriteRecord(data));

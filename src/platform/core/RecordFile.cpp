@@ -1,34 +1,14 @@
 #include "platform/core/RecordFile.h"
 
-#include <climits>
-#include <cstdlib>
-#include <memory>
-
 #include "platform/core/Storage.h"
 
 namespace sw {
 namespace {
 
-// The path with every link resolved, or "" when it cannot be resolved.
-std::string Resolved(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-  return real ? std::string(real.get()) : std::string();
-}
-
 bool IsInside(std::string_view path, std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
   return folder.size() > 0 && path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
          path[folder.size()] == '/';
-}
-
-// A file named inside `folder` must resolve inside the folder's own resolved path.
-void CheckStaysInside(const std::string& path, const std::string& folder) {
-  if (folder.empty() || !IsInside(path, folder)) return;
-  const std::string realFolder = Resolved(folder);
-  const std::string realFile = Resolved(path);
-  if (realFolder.empty() || realFile.empty()) return;  // missing: the read itself says so
-  if (!IsInside(realFile, realFolder))
-    throw IoError(path, "is a link to '" + realFile + "', outside '" + folder + "'; it was not read");
 }
 
 }  // namespace
@@ -43,8 +23,10 @@ std::string Quoted(std::string_view text) {
 }
 
 std::string ReadRecordFileText(const std::string& path, std::size_t maxBytes) {
-  CheckStaysInside(path, PersistentDirectory::Path());
-  CheckStaysInside(path, Resources::Root());
+  // A file named inside the player's folder or the resources must be opened inside it too.
+  for (const std::string& folder : {PersistentDirectory::Chosen(), Resources::Root()}) {
+    if (!folder.empty() && IsInside(path, folder)) return fs::ReadTextInside(path, folder, maxBytes);
+  }
   return fs::ReadText(path, maxBytes);
 }
 

@@ -1,15 +1,20 @@
 #include "platform/core/Storage.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace sw {
@@ -72,10 +77,91 @@ std::string SizeText(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
+// Where the open file really is: the kernel's name for the descriptor, every link resolved.
+std::string OpenedPath(int fd) {
+  char buffer[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool IsBelow(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         (folder.back() == '/' || path[folder.size()] == '/');
+}
+
+// Descriptors of the few folders files are read beneath (the player's folder, the resources),
+// kept open; a folder that was removed and made again is opened afresh.
+class FolderHandles {
+ public:
+  int Get(const std::string& folder, bool fresh) {
+    std::lock_guard lock(mutex_);
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+      if (it->first != folder) continue;
+      if (!fresh) return it->second;
+      ::close(it->second);
+      open_.erase(it);
+      break;
+    }
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (open_.size() >= 4) {
+      ::close(open_.front().second);
+      open_.erase(open_.begin());
+    }
+    open_.emplace_back(folder, fd);
+    return fd;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<std::string, int>> open_;
+};
+
+// Opens `path` (inside `folder`) so that the kernel refuses any way out of the folder, by ".." or
+// by a link; -1 with errno set when it cannot (EXDEV: the path leads out).
+int OpenBeneath(const std::string& folder, const std::string& path) {
+  static FolderHandles handles;
+  const std::string relative = path.substr(folder.size() + (folder.back() == '/' ? 0 : 1));
+  for (const bool fresh : {false, true}) {
+    const int dir = handles.Get(folder, fresh);
+    if (dir < 0) return -1;
+    open_how how{};
+    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const int fd = static_cast<int>(::syscall(SYS_openat2, dir, relative.c_str(), &how, sizeof how));
+    if (fd >= 0 || errno != ENOENT) return fd;
+  }
+  return -1;
+}
+
+// Opens a file to read it, never waiting on a FIFO; with `insideFolder`, the file must be inside
+// that folder once links are followed.
+int OpenForReading(const std::string& path, const std::string* insideFolder) {
+  if (!insideFolder) return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const std::string& folder = *insideFolder;
+  if (!IsBelow(path, folder)) throw IoError(path, "is not inside '" + folder + "'; it was not read");
+  const int fd = OpenBeneath(folder, path);
+  if (fd >= 0) return fd;
+  if (errno == EXDEV || errno == ELOOP)
+    throw IoError(path, "leads outside '" + folder + "' (through a link or '..'); it was not read");
+  if (errno != ENOSYS) return -1;
+  // A kernel without openat2: open, then ask where the file really is.
+  const int plain = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (plain < 0) return -1;
+  std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr), &std::free);
+  if (!real || !IsBelow(OpenedPath(plain), real.get())) {
+    ::close(plain);
+    throw IoError(path, "leads outside '" + folder + "' (through a link or '..'); it was not read");
+  }
+  return plain;
+}
+
 template <class Container>
-Container ReadWhole(const std::string& path, std::size_t maxBytes) {
+Container ReadWhole(const std::string& path, std::size_t maxBytes,
+                    const std::string* insideFolder = nullptr) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  FileDescriptor file(OpenForReading(path, insideFolder));
   if (file.Get() < 0) FailErrno(path, "cannot open for reading", errno);
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) FailErrno(path, "cannot read", errno);
@@ -155,6 +241,10 @@ void AtomicWrite(const std::string& path, const std::uint8_t* data, std::size_t 
 
 std::string ReadText(const std::string& path, std::size_t maxBytes) {
   return ReadWhole<std::string>(path, maxBytes);
+}
+
+std::string ReadTextInside(const std::string& path, const std::string& folder, std::size_t maxBytes) {
+  return ReadWhole<std::string>(path, maxBytes, &folder);
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path, std::size_t maxBytes) {

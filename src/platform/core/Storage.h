@@ -38,6 +38,9 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
 // Whole-file reads of regular files only. Throw IoError when the file is missing, is a folder, a
 // FIFO, a device or a socket (never waiting on one), is larger than `maxBytes`, or cannot be read.
 std::string ReadText(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+// The same for a file named inside `folder`, which must stay inside it however its path resolves
+// (a link or ".." that leads out is refused with IoError "... outside ...").
+std::string ReadTextInside(const std::string& path, const std::string& folder, std::size_t maxBytes);
 std::vector<std::uint8_t> ReadBytes(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
 // Replaces the file as one step: the data goes to a temporary file beside it, is flushed to the
@@ -108,6 +111,8 @@ class PersistentDirectory {
   // The folder, created the first time it is asked for after start-up or Set. The default is
   // $XDG_DATA_HOME/skywright, else $HOME/.local/share/skywright.
   static const std::string& Path();
+  // The folder chosen so far, without choosing or creating one: "" before Set or Path.
+  static std::string Chosen();
   // Uses another folder (the --data-dir option, tests); "" goes back to the default.
   static void Set(const std::string& path);
   // Path() joined with a relative path such as "SavedPlanes/Glider.json". Throws IoError for an
