@@ -7,4 +7,10 @@ HazardStats& HazardStats::Current() {
   return stats;
 }
 
+void HazardStats::WriteTo(Json& report) const {
+  report["hitsTaken"] = hitsTaken;
+  report["damageTaken"] = ToJsonValue(damageTaken, "damageTaken");
+  report["projectilesFired"] = projectilesFired;
+}
+
 }  // namespace sw

@@ -161,6 +161,9 @@ TEST_F(ProjectileTest, HitsOnPlanePartsAreCounted) {
   EXPECT_EQ(HazardStats::Current().hitsTaken, 1);
   EXPECT_FLOAT_EQ(HazardStats::Current().damageTaken, 20 * paperImpact);
   EXPECT_FLOAT_EQ(wing->GetComponent<PlanePart>()->Health(), 100 - 20 * paperImpact);
+  Json report = Json::object();
+  HazardStats::Current().WriteTo(report);
+  EXPECT_EQ(report.dump(), R"({"hitsTaken":1,"damageTaken":30.0,"projectilesFired":0})");
 
   shot->SetShooter(root);
   Collision touch;
@@ -168,6 +171,32 @@ TEST_F(ProjectileTest, HitsOnPlanePartsAreCounted) {
   touch.contacts.push_back(ContactPoint{});
   shot->OnCollisionEnter(touch);
   EXPECT_EQ(HazardStats::Current().hitsTaken, 1);
+}
+
+}  // namespace
+}  // namespace sw::test
+
+namespace sw::test {
+namespace {
+
+// Impact effects made with the shot (children of its template) are let go when it is created,
+// so they play where it hit after the shot itself is gone.
+TEST_F(ProjectileTest, ImpactEffectsOutliveTheShot) {
+  SceneObject* shell = scene().Instantiate(Templates::Get("Templates/Projectiles/SparkingShell"));
+  auto* shot = shell->GetComponent<Projectile>();
+  ASSERT_EQ(shot->impactParticles.size(), 1u);
+  ParticleSystem* sparks = shot->impactParticles[0].Get();
+  ASSERT_NE(sparks, nullptr);
+  EXPECT_EQ(sparks->Object().Parent(), nullptr);
+  EXPECT_NE(&sparks->Object(), scene().Find("SparkingShell(Clone)/Sparks"));
+  const Handle<ParticleSystem> handle(sparks);
+  shot->Hit(Crate(Vec3(0, 5, 0))->Object(), nullptr, Vec3(3, 4, 0));
+  RunFrames(2);
+  ASSERT_TRUE(handle);
+  EXPECT_EQ(handle->ParticleCount(), 10u);
+  EXPECT_EQ(handle->GetTransform().Position(), Vec3(3, 4, 0));
+  RunSeconds(5.1f);
+  EXPECT_FALSE(handle);  // removed 5 s after the shot
 }
 
 }  // namespace
