@@ -3,9 +3,10 @@
 //     fire routines) and 200 projectiles in the air, no shot in the measured frames. /0 is the
 //     same scene with the cannons' components switched off: the difference is the hazards' own
 //     CPU per frame (budget 0.5 ms), allocations_per_frame counts heap allocations (budget 0).
-//   - BM_CannonsFiring: the same level in its steady state, 25 shots a second from 50 cannons
-//     with 200 projectiles alive; projectiles are created from their template for every shot
-//     (not pooled), so allocations_per_shot says what a shot costs.
+//   - BM_CannonsFiring: the same level in its steady state, about 23 shots a second from 50
+//     cannons with 200 projectiles alive. Spent shots are pooled (ProjectilePool) and fired
+//     again; allocations_per_shot is what switching a pooled shot's body back on costs in the
+//     physics world's records.
 //   - BM_WindZoneTenPlanes: one wind update of a zone with 10 flying planes inside (budget 2 µs).
 #include <benchmark/benchmark.h>
 

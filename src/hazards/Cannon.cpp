@@ -2,6 +2,7 @@
 
 #include "flight/IProjectile.h"
 #include "hazards/HazardStats.h"
+#include "hazards/ProjectilePool.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -58,27 +59,30 @@ SceneObject* Cannon::ShootOnce() {
     if (AudioSource* sound = ref.Get()) sound->Play();
   for (const auto& ref : fireParticles)
     if (ParticleSystem* effect = ref.Get()) effect->Play();
-  Invoke("PlayReloadAudios", kReloadDelay, [this] { PlayReloadAudios(); });
+  Invoke("Reload", kReloadDelay, [this] { PlayReloadAudios(); });  // a short name: no allocation
   if (projectileTemplate.empty()) return nullptr;
-  const SceneObject* prototype = nullptr;
-  try {
-    prototype = &Templates::Get(projectileTemplate);
-  } catch (const SceneFileError& e) {
-    Log::Error(std::string("Cannon on '") + Object().Name() + "': " + e.what());
-    projectileTemplate.clear();  // said once; the cannon goes on without shots
-    return nullptr;
+  if (prototypePath_ != projectileTemplate) {  // looked up once per template, not per shot
+    try {
+      prototype_ = &Templates::Get(projectileTemplate);
+      prototypePath_ = projectileTemplate;
+    } catch (const SceneFileError& e) {
+      Log::Error(std::string("Cannon on '") + Object().Name() + "': " + e.what());
+      projectileTemplate.clear();  // said once; the cannon goes on without shots
+      return nullptr;
+    }
   }
   const Transform& muzzle = firePoint ? firePoint.Object()->GetTransform() : GetTransform();
   const Vec3 position = muzzle.Position();
   const Quat rotation = muzzle.Rotation();
-  SceneObject* projectile = GetScene()->Instantiate(*prototype);
+  SceneObject* projectile = GetScene()->GetSystem<ProjectilePool>().Take(projectileTemplate, *prototype_);
   projectile->GetTransform().SetPositionAndRotation(position, rotation);
-  projectile->SetActive(true);
   SceneObject& root = GetTransform().Root().Object();
   for (IProjectile* carrier : projectile->GetComponentsInChildren<IProjectile>(true))
     carrier->SetShooter(&root);
-  if (Rigidbody* body = projectile->GetComponentInChildren<Rigidbody>(true))
+  if (Rigidbody* body = projectile->GetComponentInChildren<Rigidbody>(true)) {
     body->SetVelocity(rotation * Vec3(0, 0, 1) * projectileVelocity);
+    body->SetAngularVelocity(Vec3(0));
+  }
   ++shots_;
   ++HazardStats::Current().projectilesFired;
   return projectile;

@@ -3,7 +3,8 @@
 // every 0.2 s of game time whether fireDelay seconds have passed since the last shot, so with a
 // delay of 2 the shots come every 2.0 to 2.2 s. Each shot plays the fire sounds and effects,
 // the reload sounds 0.4 s later, and launches a projectile from projectileTemplate at the fire
-// point along its forward (z) axis at projectileVelocity. Turning to lead a target is the work
+// point along its forward (z) axis at projectileVelocity; spent shots are pooled and fired again
+// (ProjectilePool). Turning to lead a target is the work
 // of an AimAtPredictive on the cannon (or its barrel).
 //
 // The rhythm runs on game time, so a paused level (time scale 0) holds its fire and a headless
@@ -62,6 +63,9 @@ class Cannon : public Component {
  private:
   Routine FireCycle();
   int shots_ = 0;
+  // The projectile template, kept from the last shot (templates live as long as the program).
+  const SceneObject* prototype_ = nullptr;
+  std::string prototypePath_;
 };
 
 }  // namespace sw

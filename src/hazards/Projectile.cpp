@@ -2,6 +2,7 @@
 
 #include "flight/IDamageable.h"
 #include "hazards/HazardStats.h"
+#include "hazards/ProjectilePool.h"
 #include "plane/PlanePart.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
@@ -12,6 +13,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
 
 namespace sw {
 
@@ -44,9 +46,28 @@ void Projectile::Validate() const {
 void Projectile::Awake() {
   Detach(impactAudios);
   Detach(impactParticles);
+}
+
+void Projectile::OnEnable() {
+  dead_ = false;
+  hits_ = 0;
+  effectPlays_ = 0;
+  lastPlayedFXTime = 0;
+  shooter_.Reset();
+  if (auto* trail = Object().GetComponent<TrailRenderer>()) trail->Clear();  // no streak from its last flight
   // A delayed call is dropped with its owner, so a projectile gone before its lifetime is over
   // (or its scene unloaded) never hears it.
+  CancelInvoke("KillMe");
   if (lifeTime > 0) Invoke("KillMe", lifeTime, [this] { KillMe(); });
+}
+
+void Projectile::OnDestroy() {
+  // A pooled projectile keeps its effects between shots; they go a while after it does.
+  if (!poolTemplate_.empty())
+    if (Scene* scene = GetScene()) {
+      RemoveLater(*scene, impactAudios, kEffectsRemoveDelay);
+      RemoveLater(*scene, impactParticles, kEffectsRemoveDelay);
+    }
 }
 
 bool Projectile::IsShooter(const SceneObject& other) const {
@@ -105,6 +126,13 @@ void Projectile::KillMe() {
   if (dead_) return;
   dead_ = true;
   CancelInvoke("KillMe");
+  if (!poolTemplate_.empty()) {
+    // Switched off after the frame's contacts and calls, then ready for the next shot.
+    Invoke("ReturnToPool", 0, [this] {
+      if (Scene* scene = GetScene()) scene->GetSystem<ProjectilePool>().Return(Object(), poolTemplate_);
+    });
+    return;
+  }
   if (Scene* scene = GetScene()) {
     RemoveLater(*scene, impactAudios, kEffectsRemoveDelay);
     RemoveLater(*scene, impactParticles, kEffectsRemoveDelay);

@@ -7,6 +7,7 @@
 // Its impact sounds and effects are detached when it wakes so that they outlive it; they are
 // removed 5 s after the projectile is. Contacts with the object that fired it (SetShooter) are
 // ignored, so a gun never hits its own plane.
+#include <string>
 #include <vector>
 
 #include "flight/DamageType.h"
@@ -57,6 +58,9 @@ class Projectile : public Component, public IProjectile {
   // Negative explosion figures or an unknown damage type are refused.
   void Validate() const override;
   void Awake() override;
+  // Starts its life (again, when it comes back from a pool): no hits yet, its lifetime running.
+  void OnEnable() override;
+  void OnDestroy() override;
   void OnCollisionEnter(const Collision& collision) override;
   void OnTriggerEnter(Collider& other) override;
 
@@ -64,8 +68,11 @@ class Projectile : public Component, public IProjectile {
   float ProjectileDamage() const override { return damage; }
   void SetShooter(SceneObject* shooterRoot) override { shooter_ = Handle<SceneObject>(shooterRoot); }
   SceneObject* Shooter() const { return shooter_.Get(); }
-  // Removes its sounds and effects 5 s from now and itself at once; later calls do nothing.
+  // Removes its sounds and effects 5 s from now and itself at once — or, made by a pool, goes
+  // back to the pool at the end of the frame with its effects; later calls do nothing.
   void KillMe();
+  // Marks it as made by the ProjectilePool for template `templatePath`.
+  void SetPool(const std::string& templatePath) { poolTemplate_ = templatePath; }
 
   // One hit at `point` on `target` (the object struck) with `body` (its rigid body, or none):
   // effects, damage, push, removal. The contact and trigger entries both come here.
@@ -78,6 +85,7 @@ class Projectile : public Component, public IProjectile {
  private:
   bool IsShooter(const SceneObject& other) const;
   Handle<SceneObject> shooter_;
+  std::string poolTemplate_;  // "" when not pooled
   int hits_ = 0;
   int effectPlays_ = 0;
   bool dead_ = false;

@@ -7,6 +7,7 @@
 #include "hazards/AimAtPredictive.h"
 #include "hazards/Cannon.h"
 #include "hazards/MoveOnPath.h"
+#include "hazards/ProjectilePool.h"
 
 namespace sw::test {
 namespace {
@@ -81,13 +82,36 @@ TEST_F(CannonTest, ShotsOutliveTheirCannonHarmlessly) {
   NoGravity();
   Cannon* cannon = MakeCannon(Vec3(0), 0.1f);
   RunSeconds(1);
-  const Handle<SceneObject> shot(
-      scene().FindComponent<Projectile>() ? &scene().FindComponent<Projectile>()->Object() : nullptr);
-  ASSERT_TRUE(shot);
+  Projectile* flying = scene().FindComponent<Projectile>();
+  ASSERT_NE(flying, nullptr);
+  const Handle<SceneObject> shot(&flying->Object());
   scene().Destroy(&cannon->Object());
   RunSeconds(5);
-  EXPECT_FALSE(shot);
+  ASSERT_TRUE(shot);  // spent and kept for the next shot, not destroyed
+  EXPECT_FALSE(shot->ActiveSelf());
   EXPECT_EQ(scene().FindComponent<Projectile>(), nullptr);
+}
+
+// Spent shots are fired again: the same objects, each starting over as a fresh shot.
+TEST_F(CannonTest, SpentShotsAreFiredAgain) {
+  NoGravity();
+  Cannon* cannon = MakeCannon(Vec3(0), 2);
+  cannon->loopFromStart = false;
+  SceneObject* first = cannon->ShootOnce();
+  first->GetComponent<Projectile>()->Hit(*Box("Wall", Vec3(0, 9, 0), Vec3(1)), nullptr, Vec3(0));
+  RunFrames(1);
+  EXPECT_FALSE(first->ActiveSelf());
+  EXPECT_EQ(scene().GetSystem<ProjectilePool>().IdleCount("Templates/Projectiles/HazardShell"), 1u);
+  SceneObject* second = cannon->ShootOnce();
+  EXPECT_EQ(second, first);
+  const auto* shot = second->GetComponent<Projectile>();
+  EXPECT_TRUE(second->ActiveInHierarchy());
+  EXPECT_EQ(shot->HitCount(), 0);
+  EXPECT_EQ(shot->Shooter(), &cannon->Object());
+  EXPECT_NEAR(glm::distance(second->GetTransform().Position(), Vec3(1, 0, 0)), 0, 1e-5f);
+  EXPECT_NEAR(second->GetComponent<Rigidbody>()->Velocity().x, 15, 1e-4f);
+  RunSeconds(4.1f);  // its lifetime runs again from the second shot
+  EXPECT_FALSE(second->ActiveSelf());
 }
 
 TEST(AimPoint, LeadsTheTargetAndAllowsForTheDrop) {
