@@ -5,8 +5,9 @@
 //     CPU per frame (budget 0.5 ms), allocations_per_frame counts heap allocations (budget 0).
 //   - BM_CannonsFiring: the same level in its steady state, about 23 shots a second from 50
 //     cannons with 200 projectiles alive. Spent shots are pooled (ProjectilePool) and fired
-//     again; allocations_per_shot is what switching a pooled shot's body back on costs in the
-//     physics world's records.
+//     again; what allocations remain are the physics layer's: a pooled shot's body registered
+//     in the world again (8 allocations) and the contact reports of shells that meet at the
+//     target.
 //   - BM_WindZoneTenPlanes: one wind update of a zone with 10 flying planes inside (budget 2 µs).
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "hazards/Cannon.h"
 #include "hazards/MoveOnPath.h"
 #include "hazards/Projectile.h"
+#include "hazards/ProjectilePool.h"
 #include "hazards/WindZone.h"
 #include "plane/PlaneRecords.h"
 #include "plane/PlaneTreePersistence.h"
@@ -135,7 +137,9 @@ void BM_CannonsFiring(benchmark::State& state) {
         Vec3(3.0f * static_cast<float>(i % 20), 200 + 3.0f * static_cast<float>(i / 20), 0));
     SceneNow().Adopt(std::move(tree));
   }
-  for (int i = 0; i < 400; ++i) Engine::Get().Frame(0);  // 8 s: the steady state
+  // Cannons a little out of step, as a level's are, so that shots fall in most frames.
+  for (std::size_t i = 0; i < cannons.size(); ++i) cannons[i]->fireDelay = 2 + 0.013f * static_cast<float>(i);
+  for (int i = 0; i < 1500; ++i) Engine::Get().Frame(0);  // 30 s: the pool has all it needs
   int shotsBefore = 0;
   for (Cannon* c : cannons) shotsBefore += c->ShotCount();
   const long before = bench::Allocations();
