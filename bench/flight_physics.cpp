@@ -13,7 +13,6 @@
 #include "AllocationCounter.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/PlaneRootPhysics.h"
-#include "plane/PlaneRecords.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,6 +21,7 @@
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualAxes.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 namespace {

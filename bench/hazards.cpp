@@ -23,7 +23,7 @@
 #include "hazards/Projectile.h"
 #include "hazards/ProjectilePool.h"
 #include "hazards/WindZone.h"
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "plane/FirstTimeLaunchSequence.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlaneTreePersistence.h"
-#include "platform/core/RecordText.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/RecordText.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Storage.h"
+#include "shared/PlaneFileValidation.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw {
 namespace {

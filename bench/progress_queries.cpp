@@ -17,7 +17,7 @@
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 namespace {

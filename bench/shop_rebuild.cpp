@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "economy/CatalogueRecords.h"
 #include "economy/PartShopPopulator.h"
-#include "plane/GlobalNames.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Storage.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 namespace {

@@ -5,9 +5,7 @@
 
 #include <string>
 
-#include "economy/CatalogueRecords.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/GlobalNames.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -19,6 +17,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/GlobalNames.h"
 #include "workshop/CameraTouchControl.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PartCreationControl.h"

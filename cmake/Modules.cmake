@@ -17,7 +17,7 @@ target_compile_definitions(sw_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_E
 
 # Our libraries register component types from static initialisers, so programs link every
 # object of them (a plain static link would drop the unreferenced registrations).
-set(SW_ALL_LIBRARIES sw_core sw_mesh sw_physics sw_render sw_input sw_ui sw_audio sw_net sw_game)
+set(SW_ALL_LIBRARIES)
 function(sw_whole_items out)
   set(items)
   foreach(lib ${ARGN})
@@ -34,44 +34,59 @@ function(sw_link_whole target)
   target_link_libraries(${target} PRIVATE ${items})
 endfunction()
 
-# The common settings of our libraries: sources, include root, whole-linked dependencies.
-function(sw_library name sources)
+# sw_layer(name DIRS folder... DEPS ...): one static library of every .cpp under the given
+# folders of src/ (a folder that does not exist yet gives an empty library).
+#
+# Its include root holds links to its own folders only, and it sees the folders of what it links
+# through their include roots. So a file includes "plane/PartId.h" only where the plane layer is
+# below it, and an include that runs upward stops the build with "No such file or directory".
+function(sw_layer name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  set(sources)
+  foreach(d ${ARG_DIRS})
+    get_filename_component(parent ${root}/${d} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${d} ${root}/${d} SYMBOLIC)
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${d}/*.cpp)
+    list(APPEND sources ${s})
+  endforeach()
   if(NOT sources)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  sw_whole_items(deps ${ARGN})
+  target_include_directories(${name} PUBLIC ${root})
+  sw_whole_items(deps ${ARG_DEPS})
   target_link_libraries(${name} PUBLIC sw_options ${deps})
   sw_use_pch(${name})
+  set(SW_ALL_LIBRARIES ${SW_ALL_LIBRARIES} ${name} PARENT_SCOPE)
 endfunction()
 
-# Heavy headers almost every file includes, compiled once per target.
+# Heavy headers almost every file includes, compiled once for all libraries and once more (with
+# GoogleTest) for all test programs: every target reuses one of the two.
 set(SW_PCH_HEADERS <string> <vector> <memory> <functional> <map> <optional> <nlohmann/json.hpp>
                    <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 option(SKYWRIGHT_PCH "Precompile the common heavy headers" ON)
-function(sw_use_pch target)
-  if(SKYWRIGHT_PCH)
-    target_precompile_headers(${target} PRIVATE ${SW_PCH_HEADERS} ${ARGN})
-  endif()
-endfunction()
-
-# sw_module(name dir DEPS ...): a static library of every .cpp under dir.
-function(sw_module name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  sw_library(${name} "${sources}" ${ARG_DEPS})
-endfunction()
-
-# sw_game_library(name DIRS ... DEPS ...): one library over several subsystem folders of src/.
-function(sw_game_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
-  set(sources)
-  foreach(d ${ARG_DIRS})
-    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${d}/*.cpp)
-    list(APPEND sources ${s})
+if(SKYWRIGHT_PCH)
+  foreach(pch sw_pch sw_test_pch)
+    add_library(${pch} STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    set_target_properties(${pch} PROPERTIES UNITY_BUILD OFF)
+    target_link_libraries(${pch} PRIVATE sw_options nlohmann_json::nlohmann_json glm::glm)
   endforeach()
-  sw_library(${name} "${sources}" ${ARG_DEPS})
+  target_precompile_headers(sw_pch PRIVATE ${SW_PCH_HEADERS})
+  target_link_libraries(sw_test_pch PRIVATE GTest::gtest)
+  target_precompile_headers(sw_test_pch PRIVATE ${SW_PCH_HEADERS} <gtest/gtest.h>)
+endif()
+# sw_use_pch(target [TEST]): the target reuses the shared precompiled headers.
+function(sw_use_pch target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(SKYWRIGHT_PCH)
+    if(ARG_TEST)
+      target_precompile_headers(${target} REUSE_FROM sw_test_pch)
+    else()
+      target_precompile_headers(${target} REUSE_FROM sw_pch)
+    endif()
+  endif()
 endfunction()
 
 # sw_test(name dir DEPS ...): one GoogleTest executable of every .cpp under tests/dir.
@@ -85,7 +100,7 @@ function(sw_test name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   sw_link_whole(${name} ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE sw_testsupport GTest::gtest_main GTest::gmock)
-  sw_use_pch(${name} <gtest/gtest.h>)
+  sw_use_pch(${name} TEST)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
 endfunction()

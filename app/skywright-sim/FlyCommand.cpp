@@ -14,7 +14,6 @@
 #include "flight/ActivePlaneManager.h"
 #include "flight/PlaneRootPhysics.h"
 #include "flight/WindSource.h"
-#include "plane/GlobalNames.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
@@ -25,6 +24,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "shared/GlobalNames.h"
 
 namespace sw::sim {
 namespace {

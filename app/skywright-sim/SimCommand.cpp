@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "plane/PlaneFileValidation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Storage.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw::sim {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw::sim {
 

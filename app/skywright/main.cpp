@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "plane/FirstTimeLaunchSequence.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiRuntime.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace {
 constexpr const char* kStartupScene = "Startup";

@@ -3,13 +3,13 @@
 #include "economy/BalanceText.h"
 #include "economy/PlaneTreeCostTracker.h"
 #include "economy/WorkshopUi.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
-#include "ui/GuiHider.h"
+#include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
 
 namespace sw {
 

@@ -3,11 +3,11 @@
 #include "economy/PlaneTreeCostTracker.h"
 #include "economy/WorkshopUi.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "ui/GuiHider.h"
+#include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
 
 namespace sw {
 

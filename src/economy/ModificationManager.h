@@ -10,12 +10,12 @@
 //
 // The panel hides on every touch-mode change (the selection is cleared) and on every change of
 // the active plane. The buttons' listeners and the subscriptions go when the component does.
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
-#include "workshop/TouchMode.h"
+#include "shared/PlaneRecords.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "economy/MoneyText.h"
-#include "plane/EventAggregator.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::MoneyDesk {
 

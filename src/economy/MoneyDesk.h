@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

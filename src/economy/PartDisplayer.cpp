@@ -1,7 +1,6 @@
 #include "economy/PartDisplayer.h"
 
 #include "economy/MoneyText.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

@@ -14,7 +14,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
-#include "workshop/TouchMode.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

@@ -16,12 +16,12 @@
 // part's own picture (PlanePicture::PartIcon) when one can be drawn.
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
-#include "workshop/TouchMode.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

@@ -9,8 +9,6 @@
 
 #include "economy/IconOptions.h"
 #include "economy/WorkshopUi.h"
-#include "plane/PlaneRecords.h"
-#include "plane/TextureFile.h"
 #include "plane/UtilsPersistence.h"
 #include "plane/UtilsPlaneParts.h"
 #include "platform/core/Engine.h"
@@ -22,6 +20,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SkyAndGround.h"
 #include "platform/render/Window.h"
+#include "shared/PlaneRecords.h"
+#include "shared/TextureFile.h"
 
 namespace sw::PlanePicture {
 

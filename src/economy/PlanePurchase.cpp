@@ -6,10 +6,10 @@
 #include "economy/PlaneTreeCostTracker.h"
 #include "economy/WorkshopUi.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::PlanePurchase {
 

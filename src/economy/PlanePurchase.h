@@ -3,7 +3,7 @@
 // picture is drawn when asked for, the plane file is written, the bill is taken (MoneyDesk), and only then
 // SavedPlaneEvent announces the save (which clears the bill and gives the active plane its new
 // identity). A failure is told to the player through the confirmation dialog and changes nothing.
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "plane/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

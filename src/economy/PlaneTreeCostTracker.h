@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Service.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -7,7 +7,6 @@
 #include "economy/ShopEntryState.h"
 #include "economy/WorkshopUi.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
@@ -20,13 +19,14 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 
 SW_REGISTER_COMPONENT(PremadePlaneButtonCreator)
 
 namespace {
-constexpr std::size_t kIconChild = 1, kPriceChild = 2, kLockChild = 3;
+constexpr std::size_t kPlaneIconChild = 1, kPlanePriceChild = 2, kPlaneLockChild = 3;
 }
 
 void PremadePlaneButtonCreator::Reflect(FieldVisitor& v) {
@@ -96,14 +96,14 @@ SceneObject* PremadePlaneButtonCreator::InstantiateButton(const PremadePlaneButt
   WorkshopUi::SetFirstText(*button, data.ButtonText);
   Transform& t = button->GetTransform();
   const std::string& icon = plane.PlanePresentationData.ButtonIconName;
-  WorkshopUi::SetChildActive(*button, kIconChild, !icon.empty());
-  if (!icon.empty() && t.ChildCount() > kIconChild)
-    if (auto* image = t.GetChild(kIconChild)->Object().GetComponent<Image>())
+  WorkshopUi::SetChildActive(*button, kPlaneIconChild, !icon.empty());
+  if (!icon.empty() && t.ChildCount() > kPlaneIconChild)
+    if (auto* image = t.GetChild(kPlaneIconChild)->Object().GetComponent<Image>())
       image->SetTexture(WorkshopUi::LoadIconSprite(icon));
-  WorkshopUi::SetChildActive(*button, kPriceChild, state.showPriceMarker);
-  if (t.ChildCount() > kPriceChild)
-    WorkshopUi::SetFirstText(t.GetChild(kPriceChild)->Object(), FormatCrystalPrice(data.ProductCost));
-  WorkshopUi::SetChildActive(*button, kLockChild, state.showLockMarker);
+  WorkshopUi::SetChildActive(*button, kPlanePriceChild, state.showPriceMarker);
+  if (t.ChildCount() > kPlanePriceChild)
+    WorkshopUi::SetFirstText(t.GetChild(kPlanePriceChild)->Object(), FormatCrystalPrice(data.ProductCost));
+  WorkshopUi::SetChildActive(*button, kPlaneLockChild, state.showLockMarker);
   if (auto* b = button->GetComponent<Button>())
     clicks_.push_back(b->onClick.Subscribe([this, data] { ClickPlaneButton(data); }, this));
   return button;

@@ -12,11 +12,11 @@
 #include <optional>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
+#include "shared/CatalogueRecords.h"
 
 namespace sw {
 

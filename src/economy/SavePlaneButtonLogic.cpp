@@ -6,12 +6,12 @@
 #include "economy/PlaneTreeCostTracker.h"
 #include "economy/WorkshopUi.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "progress/PlayerDataPersistence.h"
-#include "ui/GuiHider.h"
+#include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
 
 namespace sw {
 

@@ -6,10 +6,10 @@
 // Follows the active plane (ActivePlaneChangedEvent), every change (PlaneModifiedEvent), the bill
 // (TotalCostChangedEvent) and the money (PlayerMoneyModifiedEvent), from its start until it is
 // destroyed.
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -8,7 +8,6 @@
 #include "economy/PlaneTreeCostTracker.h"
 #include "economy/WorkshopUi.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/ComponentRegistry.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

@@ -16,10 +16,10 @@
 // change of the active plane, the bill and the money while it lives.
 #include <string>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

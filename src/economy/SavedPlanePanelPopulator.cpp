@@ -5,8 +5,6 @@
 #include "economy/PlaneTreeCostTracker.h"
 #include "economy/WorkshopUi.h"
 #include "flight/LastPlaneTracker.h"
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/ComponentRegistry.h"
@@ -16,6 +14,8 @@
 #include "platform/core/Storage.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 

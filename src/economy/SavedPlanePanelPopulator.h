@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

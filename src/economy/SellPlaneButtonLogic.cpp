@@ -5,10 +5,10 @@
 #include "economy/PlaneTreeCostTracker.h"
 #include "economy/WorkshopUi.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

@@ -4,7 +4,7 @@
 // reading with its error (IoError, CatalogueFileError naming the file): nothing is skipped.
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 
 namespace sw {
 

@@ -12,7 +12,7 @@
 // then Cost within each group, planes by PlaneName. Both sorts are stable.
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 
 namespace sw {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "economy/WorkshopUi.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
-#include "ui/GuiHider.h"
+#include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
 #include "workshop/CurrentTouchMode.h"
 
 namespace sw {

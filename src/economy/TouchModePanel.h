@@ -6,7 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Reflect.h"
-#include "workshop/TouchMode.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

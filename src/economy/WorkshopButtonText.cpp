@@ -1,10 +1,10 @@
 #include "economy/WorkshopButtonText.h"
 
 #include "economy/WorkshopUi.h"
-#include "plane/GlobalNames.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Text.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 

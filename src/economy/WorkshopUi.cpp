@@ -1,6 +1,5 @@
 #include "economy/WorkshopUi.h"
 
-#include "plane/TextureFile.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Handle.h"
@@ -10,8 +9,9 @@
 #include "platform/render/TextureLibrary.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
-#include "ui/ConfirmationDialog.h"
-#include "ui/GuiHider.h"
+#include "shared/ConfirmationDialog.h"
+#include "shared/GuiHider.h"
+#include "shared/TextureFile.h"
 
 namespace sw::WorkshopUi {
 

@@ -1,11 +1,11 @@
 #include "flight/ActivePlaneManager.h"
 
 #include "flight/PlaneRootPhysics.h"
-#include "plane/EventAggregator.h"
 #include "plane/PlaneLinks.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

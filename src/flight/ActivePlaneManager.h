@@ -12,10 +12,10 @@
 #include <optional>
 #include <utility>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Service.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

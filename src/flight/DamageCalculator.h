@@ -8,8 +8,8 @@
 //   Steel     0.5     0     1.5        2
 //   SciFi     0.25    0     0.25       3
 // Any other material (a number no template should hold) takes every damage at 1.
-#include "flight/DamageType.h"
 #include "plane/MaterialType.h"
+#include "shared/DamageType.h"
 
 namespace sw {
 

@@ -1,12 +1,12 @@
 #include "flight/DamageZone.h"
 
-#include "flight/IDamageable.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
+#include "shared/IDamageable.h"
 
 namespace sw {
 

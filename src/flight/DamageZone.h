@@ -4,10 +4,10 @@
 // does nothing more) and puts the zone's effect on the target for a while.
 #include <string>
 
-#include "flight/DamageType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "shared/DamageType.h"
 
 namespace sw {
 

@@ -8,11 +8,11 @@
 // frame so that they outlive it; they are set in code (or by the level's set-up).
 #include <vector>
 
-#include "flight/IDamageable.h"
 #include "plane/MaterialType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
+#include "shared/IDamageable.h"
 
 namespace sw {
 

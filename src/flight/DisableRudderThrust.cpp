@@ -1,11 +1,11 @@
 #include "flight/DisableRudderThrust.h"
 
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
 #include "plane/RudderPart.h"
 #include "plane/ThrustPart.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

@@ -6,9 +6,9 @@
 //
 // It applies to the plane already active when it starts, and to every plane made active later,
 // until it is destroyed.
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflect.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

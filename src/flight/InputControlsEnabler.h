@@ -5,9 +5,9 @@
 //
 // It looks at the active plane before its first frame, then at every new active plane (in the
 // "TestPlane" scene at every test plane created instead), until it is destroyed.
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflect.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

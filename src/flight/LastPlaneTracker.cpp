@@ -2,15 +2,14 @@
 
 #include <exception>
 
-#include "economy/PlaneTreeCostTracker.h"
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 
@@ -42,33 +41,23 @@ void LastPlaneTracker::UpdateLastPlane(SceneObject* root, const PlanePresentatio
   const auto captured =
       data ? store.CreateJsonFormatFromPlane(root, *data) : store.CreateJsonFormatFromPlane(root);
   LastPlaneState state(*captured);
-  SetModifiedParts(state);
+  if (const LastPlaneBill* bill = Bill()) bill->Capture(state);
   LastPlane() = std::move(state);
 }
 
-void LastPlaneTracker::SetModifiedParts(LastPlaneState& lastPlaneState) {
-  const PlaneTreeCostTracker& tracker = PlaneTreeCostTracker::Instance();
-  lastPlaneState.addedParts.clear();
-  lastPlaneState.modifiedParts.clear();
-  lastPlaneState.soldParts.clear();
-  lastPlaneState.repairedParts.clear();
-  for (const auto& e : tracker.GetAddedParts()) lastPlaneState.addedParts.push_back(e.record);
-  for (const auto& e : tracker.GetModifiedParts()) lastPlaneState.modifiedParts.push_back(e.record);
-  for (const auto& e : tracker.GetSoldParts()) lastPlaneState.soldParts.push_back(e.record);
-  for (const auto& e : tracker.GetRepairedParts())
-    lastPlaneState.repairedParts.emplace_back(e.record, e.value);
+namespace {
+const LastPlaneBill*& BillSlot() {
+  static const LastPlaneBill* bill = nullptr;
+  return bill;
+}
+}  // namespace
+
+void LastPlaneTracker::SetBill(const LastPlaneBill* bill) {
+  BillSlot() = bill;
 }
 
-void LastPlaneTracker::RefreshCost(const LastPlaneState& planeState) {
-  PlaneTreeCostTracker& tracker = PlaneTreeCostTracker::Instance();
-  tracker.ResetCostTracking();
-  for (const PlanePartData& record : planeState.addedParts) tracker.PartAdded(record);
-  if (!planeState.modifiedParts.empty()) tracker.PartsModified(planeState.modifiedParts);
-  if (!planeState.soldParts.empty()) tracker.PartsSold(planeState.soldParts);
-  for (const auto& [record, charge] : planeState.repairedParts) {
-    if (record.Cost == 0) continue;  // a free part carries no charge
-    tracker.RestoreRepairCharge(record, charge);
-  }
+const LastPlaneBill* LastPlaneTracker::Bill() {
+  return BillSlot();
 }
 
 bool LastPlaneTracker::IsLastPlaneSaved(const std::optional<LastPlaneState>& lastPlaneState) {
@@ -92,7 +81,7 @@ SceneObject* LastPlaneTracker::LoadLastPlane(Vec2 spawnPosition, bool setActiveP
     SceneObject* root = store.CreatePlaneFromJsonFormat(*plane, "the remembered plane");
     root->GetTransform().SetPosition(Vec3(spawnPosition, 0));
     if (setActivePlane) ActivePlaneManager::Instance().SetActivePlane(root, plane->PlanePresentationData);
-    RefreshCost(*remembered);
+    if (const LastPlaneBill* bill = Bill()) bill->Restore(*remembered);
     return root;
   } catch (const std::exception& e) {
     Log::Warning(std::string("The last plane could not be loaded: ") + e.what());

@@ -7,6 +7,9 @@
 //
 // Created through Instance() in each scene; unlike the other services it does not register
 // itself when it wakes. It listens from before its first frame until it is destroyed.
+//
+// The bill belongs to the economy above flight: it serves LastPlaneBill, and the tracker only
+// hands the remembered state over.
 #include <optional>
 
 #include "flight/LastPlaneState.h"
@@ -16,6 +19,16 @@
 namespace sw {
 
 class SceneObject;
+
+// The workshop bill behind a remembered plane, served by the economy (its cost tracker).
+class LastPlaneBill {
+ public:
+  virtual ~LastPlaneBill() = default;
+  // Copies the bill's added, modified and sold records and repaired charges into `state`.
+  virtual void Capture(LastPlaneState& state) const = 0;
+  // Clears the bill and enters `state`'s changes again, giving the same entries.
+  virtual void Restore(const LastPlaneState& state) const = 0;
+};
 
 class LastPlaneTracker : public Service<LastPlaneTracker> {
  public:
@@ -38,10 +51,9 @@ class LastPlaneTracker : public Service<LastPlaneTracker> {
   // Captures `root` with `data` (none: a fresh presentation record) and the bill's entries into
   // LastPlane; a null root forgets the plane.
   void UpdateLastPlane(SceneObject* root, const PlanePresentationData* data);
-  // Copies the cost tracker's added, modified and sold records and repaired charges into `state`.
-  static void SetModifiedParts(LastPlaneState& lastPlaneState);
-  // Clears the cost tracker and enters `planeState`'s changes again, giving the same entries.
-  static void RefreshCost(const LastPlaneState& planeState);
+  // The bill the tracker captures and restores; the economy sets it once at start-up.
+  static void SetBill(const LastPlaneBill* bill);
+  static const LastPlaneBill* Bill();
   // The state exists and has a saved name.
   static bool IsLastPlaneSaved(const std::optional<LastPlaneState>& lastPlaneState);
   // Saved, and no unpaid change: the saved file is exactly the plane.

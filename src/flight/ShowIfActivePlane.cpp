@@ -1,8 +1,8 @@
 #include "flight/ShowIfActivePlane.h"
 
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

@@ -1,6 +1,6 @@
 #include "hazards/Projectile.h"
 
-#include "flight/IDamageable.h"
+#include "shared/IDamageable.h"
 #include "hazards/HazardStats.h"
 #include "hazards/ProjectilePool.h"
 #include "plane/PlanePart.h"

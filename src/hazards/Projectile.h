@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flight/DamageType.h"
+#include "shared/DamageType.h"
 #include "flight/IProjectile.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"

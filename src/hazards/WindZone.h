@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "flight/PlaneRootPhysics.h"
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Curve.h"

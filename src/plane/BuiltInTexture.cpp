@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "plane/TextureFile.h"
 #include "platform/core/Storage.h"
+#include "shared/TextureFile.h"
 
 namespace sw {
 

@@ -1,6 +1,5 @@
 #include "plane/GunPart.h"
 
-#include "plane/EventAggregator.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
 #include "platform/core/ComponentRegistry.h"
@@ -8,6 +7,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualAxes.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The kind component of a wing: its lift record and the wing figures the flight model reads.
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -1,6 +1,6 @@
 // The checked readers behind UtilsPersistence::LoadTypeFromJsonFile.
-#include "plane/PlaneFileValidation.h"
 #include "plane/UtilsPersistence.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw::persistence_detail {
 

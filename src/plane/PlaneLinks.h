@@ -8,8 +8,8 @@
 #include <functional>
 #include <string_view>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Math.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

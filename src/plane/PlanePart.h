@@ -24,14 +24,14 @@
 #include <cstddef>
 #include <string>
 
-#include "flight/IDamageable.h"
-#include "plane/EventAggregator.h"
 #include "plane/IInputBindable.h"
 #include "plane/MaterialType.h"
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "shared/EventAggregator.h"
+#include "shared/IDamageable.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -2,12 +2,9 @@
 
 #include <filesystem>
 
-#include "plane/EventAggregator.h"
 #include "plane/LiftPart.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
-#include "platform/core/RecordText.h"
 #include "plane/RudderPart.h"
 #include "plane/StructuralPart.h"
 #include "plane/ThrustPart.h"
@@ -15,8 +12,11 @@
 #include "plane/UtilsPlaneParts.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RecordText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
+#include "shared/EventAggregator.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 

@@ -19,10 +19,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Service.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

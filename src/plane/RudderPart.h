@@ -9,11 +9,11 @@
 // where d is the rest angle, so -1 gives -maxAngle, 0 gives d and +1 gives +maxAngle.
 #include <array>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

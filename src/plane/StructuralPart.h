@@ -1,7 +1,7 @@
 #pragma once
 // The kind component of a structural part (a body): it only owns the kind record.
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

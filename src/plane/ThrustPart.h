@@ -7,10 +7,10 @@
 // Thrust is full when standing or flying backwards and reaches zero at FalloffVelocity.
 #include <limits>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

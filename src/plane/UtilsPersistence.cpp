@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "plane/GlobalNames.h"
 #include "plane/PlaneLinks.h"
-#include "plane/TextureFile.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/SceneFile.h"
+#include "shared/GlobalNames.h"
+#include "shared/TextureFile.h"
 
 namespace sw {
 

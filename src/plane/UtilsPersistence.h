@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "economy/CatalogueRecords.h"
-#include "plane/PlaneRecords.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/PlaneRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "plane/GlobalNames.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
-#include "plane/TextureFile.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/SceneObject.h"
+#include "shared/GlobalNames.h"
+#include "shared/TextureFile.h"
 
 namespace sw {
 

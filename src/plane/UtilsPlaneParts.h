@@ -1,8 +1,8 @@
 #pragma once
 // A part's scale lives on its "MeshScaler" object (the parent of its meshes): these helpers read
 // it and apply a new one, moving the marker children and box colliders to match.
-#include "plane/PlaneRecords.h"
 #include "platform/core/Math.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -12,7 +12,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

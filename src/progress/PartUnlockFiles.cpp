@@ -1,11 +1,11 @@
 // PartUnlock's file operations: the reward's file, setting its Unlocked flag, copying a rewarded
 // plane, and what the reward display reads of it.
-#include "economy/CatalogueRecords.h"
-#include "plane/GlobalNames.h"
-#include "plane/PlaneFileValidation.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "progress/PartUnlock.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {

@@ -8,8 +8,6 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
@@ -17,6 +15,8 @@
 #include "platform/core/Storage.h"
 #include "progress/PartUnlock.h"
 #include "progress/ProgressRules.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 
@@ -29,7 +29,6 @@ constexpr std::string_view kFileName = GlobalNames::PlayerDataFileName;
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
-
 
 // Throws std::out_of_range when `balance` + `amount` is not a balance a player data file may hold.
 float MoneyAfter(float balance, float amount) {

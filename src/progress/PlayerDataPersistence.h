@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
 #include "platform/core/Service.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "plane/GlobalNames.h"
+#include "shared/GlobalNames.h"
 
 namespace sw::ProgressRules {
 namespace {

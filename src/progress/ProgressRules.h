@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
-#include "ui/ConfirmationDialog.h"
-#include "ui/UiActions.h"
+#include "shared/ConfirmationDialog.h"
+#include "shared/UiActions.h"
 
 namespace sw {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "plane/GlobalNames.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Storage.h"
 #include "platform/render/MeshRenderer.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 

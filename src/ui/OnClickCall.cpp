@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
-#include "ui/UiActions.h"
+#include "shared/UiActions.h"
 
 namespace sw {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plane/EventAggregator.h"
 #include "plane/PlaneLinks.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
-#include "ui/UiActions.h"
+#include "shared/EventAggregator.h"
+#include "shared/UiActions.h"
 
 namespace sw {
 

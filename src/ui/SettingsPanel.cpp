@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "plane/GlobalNames.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -12,7 +11,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
-#include "ui/UiActions.h"
+#include "shared/GlobalNames.h"
+#include "shared/UiActions.h"
 
 namespace sw {
 

@@ -5,8 +5,6 @@
 
 #include "flight/ActivePlaneManager.h"
 #include "flight/InputWrapper.h"
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "plane/PlanePart.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/ComponentRegistry.h"
@@ -16,6 +14,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PartPlacer.h"
 #include "workshop/UtilsInput.h"

@@ -18,12 +18,12 @@
 //      towards its start direction leaning with the plane's forward speed.
 // With avoidPassingThroughObjects a short ray along x and one along y (towards where the camera
 // is going) keep it out of scenery. At most two rays and two sphere casts run per frame.
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/Layers.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Record.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -9,8 +9,8 @@
 // part's colliders and is taken as it stands. Check-box objects are not rotated against the part.
 #include <vector>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Math.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -1,7 +1,7 @@
 #include "workshop/CurrentTouchMode.h"
 
-#include "plane/EventAggregator.h"
 #include "platform/core/ComponentRegistry.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

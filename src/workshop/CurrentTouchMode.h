@@ -8,7 +8,7 @@
 // raises Default to close its displays), so listeners must not take the announced mode for the
 // stored one.
 #include "platform/core/Service.h"
-#include "workshop/TouchMode.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

@@ -1,7 +1,6 @@
 #include "workshop/PartPlacer.h"
 
 #include "flight/InputWrapper.h"
-#include "plane/EventAggregator.h"
 #include "plane/LiftPart.h"
 #include "plane/PlanePart.h"
 #include "plane/RudderPart.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
+#include "shared/EventAggregator.h"
 #include "workshop/CreationChecks.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/HighlightColors.h"

@@ -19,13 +19,13 @@
 #include <optional>
 #include <string_view>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Service.h"
+#include "shared/PlaneRecords.h"
+#include "shared/TouchMode.h"
 #include "workshop/ObjectToInstantiate.h"
-#include "workshop/TouchMode.h"
 
 namespace sw {
 

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Math.h"
 #include "platform/core/Record.h"
+#include "shared/PlaneRecords.h"
 #include "workshop/CollisionCheckContainer.h"
 
 namespace sw::placement_rules {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "plane/EventAggregator.h"
 #include "plane/LiftPart.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
@@ -11,6 +10,7 @@
 #include "plane/ThrustPart.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
+#include "shared/EventAggregator.h"
 #include "workshop/HighlightColors.h"
 #include "workshop/IHighlightable.h"
 

@@ -10,11 +10,11 @@
 // it is destroyed.
 #include <vector>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Service.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

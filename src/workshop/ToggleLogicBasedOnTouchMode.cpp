@@ -1,12 +1,12 @@
 #include "workshop/ToggleLogicBasedOnTouchMode.h"
 
 #include "flight/ActivePlaneManager.h"
-#include "plane/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Toggle.h"
-#include "ui/GuiHider.h"
+#include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PlaneTreeHighlighter.h"
 

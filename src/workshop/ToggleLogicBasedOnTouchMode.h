@@ -12,12 +12,12 @@
 // later, leaves the repair mode. Other toggles (the plane shop) stay shown whatever the damage,
 // so the plane shop can always be opened. At start the toggle takes its state from the plane
 // that is active then (none: not usable, and the repair panel hidden).
-#include "plane/PlaneRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
 #include "platform/ui/Selectable.h"
-#include "workshop/TouchMode.h"
+#include "shared/PlaneRecords.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

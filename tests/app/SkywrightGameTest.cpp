@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/SimRunner.h"
-#include "plane/GlobalNames.h"
 #include "platform/core/Storage.h"
 #include "platform/core/TempFolder.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 namespace {

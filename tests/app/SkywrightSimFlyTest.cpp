@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "app/SimRunner.h"
-#include "plane/PlaneRecords.h"
 #include "platform/core/Math.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
 #include "platform/core/TempFolder.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 namespace {

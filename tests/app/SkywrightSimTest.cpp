@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/SimRunner.h"
-#include "plane/PlaneRecords.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
 #include "platform/core/TempFolder.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 namespace {

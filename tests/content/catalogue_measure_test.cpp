@@ -13,12 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
-#include "plane/FirstTimeLaunchSequence.h"
-#include "plane/GlobalNames.h"
 #include "plane/GunPart.h"
 #include "plane/PartAcceleration.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
@@ -32,7 +28,11 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
+#include "shared/PlayerDataRecords.h"
+#include "startup/FirstTimeLaunchSequence.h"
 #include "workshop/UtilsMesh.h"
 
 namespace sw {

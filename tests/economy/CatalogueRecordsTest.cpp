@@ -1,4 +1,4 @@
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "flight/ActivePlaneManager.h"
-#include "plane/GlobalNames.h"
 #include "plane/PlaneTestSupport.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/GlobalNames.h"
 
 namespace sw::test {
 

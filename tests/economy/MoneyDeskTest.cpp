@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "EconomyFixture.h"
-#include "plane/EventAggregator.h"
 #include "plane/PlanePart.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 namespace {

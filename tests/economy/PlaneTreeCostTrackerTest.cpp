@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "plane/EventAggregator.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTestSupport.h"
 #include "platform/core/SceneObject.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::test {
 namespace {

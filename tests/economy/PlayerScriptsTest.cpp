@@ -14,7 +14,6 @@
 #include "economy/SavedPlanePanelPopulator.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/LastPlaneTracker.h"
-#include "plane/FirstTimeLaunchSequence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -30,6 +29,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/UiRuntime.h"
 #include "progress/PlayerDataPersistence.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw {
 namespace {

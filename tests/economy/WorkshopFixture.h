@@ -10,13 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
 #include "economy/PlaneTreeCostTracker.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/FlightLinks.h"
 #include "flight/LastPlaneTracker.h"
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
@@ -34,8 +31,11 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "progress/PlayerDataPersistence.h"
-#include "ui/ConfirmationDialog.h"
-#include "ui/GuiHider.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/ConfirmationDialog.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
+#include "shared/GuiHider.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PartPlacer.h"
 

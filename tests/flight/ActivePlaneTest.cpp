@@ -4,9 +4,9 @@
 
 #include "FlightTestSupport.h"
 #include "flight/ShowIfActivePlane.h"
-#include "plane/EventAggregator.h"
 #include "plane/ThrustPart.h"
 #include "platform/input/VirtualAxes.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::test {
 namespace {

@@ -4,11 +4,9 @@
 
 #include <array>
 
-#include "flight/ControlBindingLogic.h"
 #include "flight/DisableRudderThrust.h"
 #include "flight/FlightTestSupport.h"
 #include "flight/InputControlsEnabler.h"
-#include "plane/EventAggregator.h"
 #include "plane/RudderPart.h"
 #include "plane/ThrustPart.h"
 #include "platform/input/VirtualAxes.h"
@@ -16,7 +14,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
-#include "ui/GuiHider.h"
+#include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
+#include "workshop/ControlBindingLogic.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/WorkshopLinks.h"
 

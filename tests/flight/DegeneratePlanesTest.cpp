@@ -4,9 +4,9 @@
 #include <string>
 
 #include "FlightTestSupport.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/ThrustPart.h"
 #include "platform/input/VirtualAxes.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw::test {
 namespace {

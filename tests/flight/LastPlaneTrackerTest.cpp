@@ -3,9 +3,9 @@
 
 #include "FlightTestSupport.h"
 #include "economy/PlaneTreeCostTracker.h"
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "plane/UtilsPersistence.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 
 namespace sw::test {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "FlightTestSupport.h"
 #include "flight/DamageCalculator.h"
-#include "plane/EventAggregator.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Record.h"
 #include "platform/physics/Collision.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::test {
 namespace {

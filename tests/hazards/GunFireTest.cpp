@@ -4,9 +4,9 @@
 #include "flight/DamageableObject.h"
 #include "flight/FlightTestSupport.h"
 #include "hazards/Projectile.h"
-#include "plane/EventAggregator.h"
 #include "plane/GunPart.h"
 #include "platform/input/VirtualAxes.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::test {
 namespace {

@@ -1,8 +1,8 @@
 // The event bus as a scene service.
 #include <gtest/gtest.h>
 
-#include "plane/EventAggregator.h"
 #include "platform/core/Engine.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 namespace {

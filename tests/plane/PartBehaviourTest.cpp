@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "PlaneTestSupport.h"
-#include "plane/EventAggregator.h"
 #include "plane/GunPart.h"
 #include "plane/LiftPart.h"
 #include "plane/PartAcceleration.h"
@@ -13,6 +12,7 @@
 #include "plane/PlaneTreePersistence.h"
 #include "plane/RudderPart.h"
 #include "plane/ThrustPart.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 namespace {

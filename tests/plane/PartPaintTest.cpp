@@ -4,8 +4,8 @@
 #include "PlaneTestSupport.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
-#include "plane/TextureFile.h"
 #include "plane/UtilsPersistence.h"
+#include "shared/TextureFile.h"
 
 namespace sw {
 namespace {

@@ -10,7 +10,6 @@
 #include "PlaneTestSupport.h"
 #include "plane/GunPart.h"
 #include "plane/LiftPart.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/RudderPart.h"
@@ -18,6 +17,7 @@
 #include "plane/ThrustPart.h"
 #include "plane/UtilsPersistence.h"
 #include "plane/UtilsPlaneParts.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "PlaneTestSupport.h"
-#include "plane/EventAggregator.h"
-#include "plane/PlaneFileValidation.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/RudderPart.h"
 #include "plane/UtilsPersistence.h"
+#include "shared/EventAggregator.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {

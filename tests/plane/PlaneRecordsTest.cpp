@@ -1,4 +1,4 @@
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "plane/JsonCollections.h"
 #include "plane/PartId.h"
-#include "plane/PlaneFileValidation.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {

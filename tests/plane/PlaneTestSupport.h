@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "plane/PlaneLinks.h"
-#include "plane/PlaneRecords.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/SceneFile.h"
@@ -15,6 +14,7 @@
 #include "platform/core/TempFolder.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualAxes.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw::test {
 

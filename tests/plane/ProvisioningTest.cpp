@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "PlaneTestSupport.h"
-#include "plane/FirstTimeLaunchSequence.h"
-#include "plane/GlobalNames.h"
-#include "plane/TextureFile.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Log.h"
+#include "shared/GlobalNames.h"
+#include "shared/TextureFile.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw {
 namespace {

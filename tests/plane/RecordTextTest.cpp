@@ -7,8 +7,8 @@
 #include <map>
 
 #include "PlaneTestSupport.h"
-#include "plane/PlaneRecords.h"
 #include "platform/core/RecordText.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 namespace {

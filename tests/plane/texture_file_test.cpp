@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "plane/TextureFile.h"
 #include "platform/core/Storage.h"
+#include "shared/TextureFile.h"
 
 namespace sw {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <set>
 
-#include "plane/GlobalNames.h"
 #include "platform/core/Storage.h"
-#include "progress/PlayerDataRecords.h"
 #include "progress/ProgressRules.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ProgressFixture.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/Scene.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ProgressFixture.h"
-#include "plane/EventAggregator.h"
 #include "progress/ProgressRules.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 namespace {

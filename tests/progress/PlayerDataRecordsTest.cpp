@@ -1,4 +1,4 @@
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 #include <gtest/gtest.h>
 

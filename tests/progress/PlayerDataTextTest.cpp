@@ -9,7 +9,7 @@
 #include <random>
 
 #include "platform/core/Storage.h"
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 namespace sw {
 namespace {

@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "economy/CatalogueRecords.h"
-#include "plane/GlobalNames.h"
-#include "plane/PlaneRecords.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
@@ -16,6 +13,9 @@
 #include "platform/core/TempFolder.h"
 #include "progress/PartUnlock.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw::test {
 

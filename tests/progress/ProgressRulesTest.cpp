@@ -13,7 +13,7 @@ namespace {
 using test::Level;
 using test::World;
 
-Progress TwoWorlds() {
+Progress TwoWorldProgress() {
   Progress progress;
   progress.Worlds = {World("Meadows", {Level("M1"), Level("M2")}),
                      World("Canyons", {Level("C1"), Level("C2")})};
@@ -21,7 +21,7 @@ Progress TwoWorlds() {
 }
 
 TEST(ProgressRules, NextLevelStaysInsideTheWorld) {
-  const Progress progress = TwoWorlds();
+  const Progress progress = TwoWorldProgress();
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"M1", "M2"},
       {"M2", "LevelSelection"},  // last of its world: never the next world's first level
@@ -35,7 +35,7 @@ TEST(ProgressRules, NextLevelStaysInsideTheWorld) {
 }
 
 TEST(ProgressRules, LookupsTakeTheFirstWorldThatHasTheLevel) {
-  Progress progress = TwoWorlds();
+  Progress progress = TwoWorldProgress();
   progress.Worlds[1].Levels[0].Name = "M1";  // a damaged catalogue repeating a name
   progress.Worlds[1].Levels[0].RequiredPickups = 9;
   EXPECT_EQ(ProgressRules::GetWorldName(progress, "M1"), "Meadows");
@@ -46,7 +46,7 @@ TEST(ProgressRules, LookupsTakeTheFirstWorldThatHasTheLevel) {
 }
 
 TEST(ProgressRules, CompletingALevelCompletesWorldsWhoseLevelsAreAllDone) {
-  Progress progress = TwoWorlds();
+  Progress progress = TwoWorldProgress();
   progress.Worlds.push_back(World("Empty", {}));
   progress.Worlds.push_back(World("Finished", {Level("F1")}, true));  // never cleared
 
@@ -100,11 +100,11 @@ TEST(ProgressRules, MergeKeepsProgressOfLevelsWhoseOldWorldSurvives) {
 TEST(ProgressRules, MergeRefusesRepeatedNames) {
   Progress twoWorlds;
   twoWorlds.Worlds = {World("A", {Level("A1")}), World("A", {Level("A2")})};
-  EXPECT_THROW(ProgressRules::MergeProgress(TwoWorlds(), twoWorlds), ProgressError);
+  EXPECT_THROW(ProgressRules::MergeProgress(TwoWorldProgress(), twoWorlds), ProgressError);
 
   Progress twoLevels;
   twoLevels.Worlds = {World("A", {Level("X")}), World("B", {Level("X")})};
-  EXPECT_THROW(ProgressRules::MergeProgress(TwoWorlds(), twoLevels), ProgressError);
+  EXPECT_THROW(ProgressRules::MergeProgress(TwoWorldProgress(), twoLevels), ProgressError);
 }
 
 TEST(ProgressRules, WorldIsBoughtWhenFreeOrMarkedWithExactlyOne) {

@@ -13,7 +13,7 @@
 #include "platform/core/Storage.h"
 #include "platform/core/TempFolder.h"
 #include "platform/ui/UiFixture.h"
-#include "ui/ConfirmationDialog.h"
+#include "shared/ConfirmationDialog.h"
 
 namespace sw::testing {
 

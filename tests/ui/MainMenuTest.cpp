@@ -3,12 +3,12 @@
 #include <string>
 
 #include "GameUiFixture.h"
-#include "plane/GlobalNames.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "shared/GlobalNames.h"
 #include "ui/LoadSceneButton.h"
 #include "ui/MenuPlaneShowcase.h"
 #include "ui/PanelSlide.h"

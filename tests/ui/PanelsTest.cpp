@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "GameUiFixture.h"
-#include "plane/EventAggregator.h"
 #include "plane/PlaneLinks.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
 #include "ui/GuiActivationByScene.h"
-#include "ui/GuiHider.h"
 #include "ui/MoveToFrontOnEnable.h"
 #include "ui/OnClickCall.h"
 #include "ui/PanelSlide.h"

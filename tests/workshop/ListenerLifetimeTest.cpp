@@ -5,14 +5,14 @@
 #include <functional>
 
 #include "WorkshopTestSupport.h"
-#include "flight/ControlBindingLogic.h"
 #include "flight/DisableRudderThrust.h"
 #include "flight/InputControlsEnabler.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
-#include "ui/GuiHider.h"
+#include "shared/GuiHider.h"
 #include "workshop/CameraTouchControl.h"
+#include "workshop/ControlBindingLogic.h"
 #include "workshop/ToggleLogicBasedOnTouchMode.h"
 
 namespace sw::test {

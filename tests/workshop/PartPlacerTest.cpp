@@ -20,7 +20,7 @@
 namespace sw::test {
 namespace {
 
-constexpr float kOnTop = 0.085f;  // a PaperWing resting on a PaperBody at the origin
+constexpr float kOnTopOfBody = 0.085f;  // a PaperWing resting on a PaperBody at the origin
 
 class PartPlacerTest : public WorkshopFixture {
  protected:
@@ -106,13 +106,13 @@ TEST_F(PartPlacerTest, PlacingAttachesToThePartTheControlFoundAndAnnouncesIt) {
   PartPlacer& placer = MakePlacerWithWidgets();
   SceneObject* body = PlaneWithBody(placer);
   ObjectEventLog added(bus().PartAddedEvent);
-  SceneObject* wing = NewWing(placer, {0.05f, kOnTop, 0});
+  SceneObject* wing = NewWing(placer, {0.05f, kOnTopOfBody, 0});
   RunFrames(2);
   ASSERT_TRUE(PlaceButton(placer).interactable);
   PlaceButton(placer).Click();
   RunFrames(1);
   EXPECT_EQ(wing->GetTransform().Parent(), &body->GetTransform());
-  EXPECT_NEAR(glm::length(wing->GetTransform().Position() - Vec3(0.05f, kOnTop, 0)), 0, 1e-5f)
+  EXPECT_NEAR(glm::length(wing->GetTransform().Position() - Vec3(0.05f, kOnTopOfBody, 0)), 0, 1e-5f)
       << "placing keeps the ghost where it stood";
   EXPECT_EQ(added.objects, std::vector<SceneObject*>{wing});
   EXPECT_EQ(placer.GetCurrentGhost(), nullptr);
@@ -124,14 +124,14 @@ TEST_F(PartPlacerTest, PlacingAttachesToThePartTheControlFoundAndAnnouncesIt) {
 TEST_F(PartPlacerTest, MovingAPartAnnouncesAModificationExceptForTheRoot) {
   PartPlacer& placer = MakePlacer();
   SceneObject* body = PlaneWithBody(placer);
-  NewWing(placer, {0, kOnTop, 0});
+  NewWing(placer, {0, kOnTopOfBody, 0});
   SceneObject* wing = Place(placer);
   ObjectEventLog modified(bus().PartModifiedEvent);
 
   modes().SetTouchMode(TouchMode::PartPlacing, wing);
   EXPECT_EQ(wing->GetTransform().Parent(), nullptr) << "picked up";
   EXPECT_FALSE(wing->GetComponent<PlanePart>()->Enabled());
-  wing->GetTransform().SetPosition({0.1f, kOnTop, 0});
+  wing->GetTransform().SetPosition({0.1f, kOnTopOfBody, 0});
   Place(placer);
   EXPECT_EQ(modified.objects, std::vector<SceneObject*>{wing});
 
@@ -149,7 +149,7 @@ TEST_F(PartPlacerTest, MovingAPartAnnouncesAModificationExceptForTheRoot) {
 TEST_F(PartPlacerTest, CancellingAMovePutsThePartBackExactly) {
   PartPlacer& placer = MakePlacerWithWidgets();
   SceneObject* body = PlaneWithBody(placer);
-  SceneObject* wing = NewWing(placer, {0.05f, kOnTop, 0});
+  SceneObject* wing = NewWing(placer, {0.05f, kOnTopOfBody, 0});
   wing->GetTransform().SetRotation(QuatFromZ(12));
   Place(placer);
   const Transform& t = wing->GetTransform();
@@ -180,13 +180,13 @@ TEST_F(PartPlacerTest, CancellingAMovePutsThePartBackExactly) {
 TEST_F(PartPlacerTest, ANewGhostFirstPutsBackTheMovedPart) {
   PartPlacer& placer = MakePlacer();
   SceneObject* body = PlaneWithBody(placer);
-  NewWing(placer, {0, kOnTop, 0});
+  NewWing(placer, {0, kOnTopOfBody, 0});
   SceneObject* wing = Place(placer);
   modes().SetTouchMode(TouchMode::PartPlacing, wing);
   wing->GetTransform().SetPosition({3, 3, 0});
   NewWing(placer, {0, 1, 0});
   EXPECT_EQ(wing->GetTransform().Parent(), &body->GetTransform());
-  EXPECT_NEAR(wing->GetTransform().Position().y, kOnTop, 1e-5f);
+  EXPECT_NEAR(wing->GetTransform().Position().y, kOnTopOfBody, 1e-5f);
 }
 
 TEST_F(PartPlacerTest, AnyOtherModeOrAPlaneChangeDiscardsTheGhost) {
@@ -226,7 +226,7 @@ TEST_F(PartPlacerTest, ScalingIsMeasuredIntoTheDataOnlyWhenThePartIsPlaced) {
   const PlanePartData& original = shop.PlanePartButtonData.PlanePartData;
 
   // Back at the stored scale: nothing is measured again.
-  SceneObject* same = NewWing(placer, {0, kOnTop, 0});
+  SceneObject* same = NewWing(placer, {0, kOnTopOfBody, 0});
   SliderX(placer).SetValue(2);
   SliderX(placer).SetValue(1);
   Place(placer);
@@ -249,7 +249,7 @@ TEST_F(PartPlacerTest, TheSlidersShowOnlyForASinglePart) {
   PartPlacer& placer = MakePlacerWithWidgets();
   SceneObject* body = PlaneWithBody(placer);
   SceneObject* scaler = placer.scalerUI.Get();
-  NewWing(placer, {0, kOnTop, 0});
+  NewWing(placer, {0, kOnTopOfBody, 0});
   EXPECT_TRUE(scaler->ActiveSelf());
   SceneObject* wing = Place(placer);
   EXPECT_FALSE(scaler->ActiveSelf());

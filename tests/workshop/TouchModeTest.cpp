@@ -9,7 +9,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
-#include "ui/GuiHider.h"
+#include "shared/GuiHider.h"
 #include "workshop/ToggleLogicBasedOnTouchMode.h"
 #include "workshop/UtilsInput.h"
 

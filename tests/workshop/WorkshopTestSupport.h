@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "economy/CatalogueRecords.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/FlightLinks.h"
-#include "plane/EventAggregator.h"
-#include "plane/GlobalNames.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
@@ -30,6 +27,9 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PartPlacer.h"
 #include "workshop/WorkshopLinks.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "plane/EventAggregator.h"
 #include "plane/LiftPart.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
@@ -15,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
+#include "shared/EventAggregator.h"
 #include "workshop/HighlightColors.h"
 #include "workshop/PartHighlighter.h"
 #include "workshop/PlaneTreeHighlighter.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Parts.h"
-#include "economy/CatalogueRecords.h"
-#include "plane/PlaneRecords.h"
 #include "platform/mesh/Mesh.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/PlaneRecords.h"
 #include "workshop/MeshData.h"
 
 namespace sw::partgen {

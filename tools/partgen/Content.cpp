@@ -8,11 +8,11 @@
 #include "Shapes.h"
 #include "TemplateFile.h"
 #include "Textures.h"
-#include "plane/GlobalNames.h"
-#include "plane/PlaneFileValidation.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
 #include "platform/mesh/Gltf.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw::partgen {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "Shapes.h"
-#include "plane/GlobalNames.h"
+#include "shared/GlobalNames.h"
 
 namespace sw::partgen {
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "plane/MaterialType.h"
-#include "plane/PlaneRecords.h"
 #include "platform/core/Math.h"
 #include "platform/mesh/Mesh.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw::partgen {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Catalogue.h"
-#include "economy/CatalogueRecords.h"
-#include "plane/PlaneRecords.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw::partgen {
 

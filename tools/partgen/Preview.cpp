@@ -7,10 +7,8 @@
 #include <stdexcept>
 
 #include "Content.h"
-#include "plane/FirstTimeLaunchSequence.h"
 #include "plane/PlaneLinks.h"
 #include "plane/PlaneTreePersistence.h"
-#include "plane/TextureFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -21,6 +19,8 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SkyAndGround.h"
 #include "platform/render/Window.h"
+#include "shared/TextureFile.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw::partgen {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plane/GlobalNames.h"
+#include "shared/GlobalNames.h"
 
 namespace sw::partgen {
 

@@ -24,9 +24,9 @@ class ComponentRegistry {
 
 #define SW_REGISTRY_CONCAT2(a, b) a##b
 #define SW_REGISTRY_CONCAT(a, b) SW_REGISTRY_CONCAT2(a, b)
-#define SW_REGISTER_COMPONENT(Type)                                               \
-  [[maybe_unused]] static const bool SW_REGISTRY_CONCAT(swRegistered, __LINE__) = \
-      ::sw::ComponentRegistry::Register(                                          \
+#define SW_REGISTER_COMPONENT(Type)                                                  \
+  [[maybe_unused]] static const bool SW_REGISTRY_CONCAT(swRegistered, __COUNTER__) = \
+      ::sw::ComponentRegistry::Register(                                             \
           Type::kTypeName, []() -> std::unique_ptr<::sw::Component> { return std::make_unique<Type>(); });
 
 }  // namespace sw

@@ -13,7 +13,7 @@ struct PersistentState {
   bool created = false;  // whether `path` has been created on disk
 };
 
-PersistentState& State() {
+PersistentState& GetPersistentState() {
   static PersistentState state;
   return state;
 }
@@ -37,7 +37,7 @@ std::string PersistentDirectory::DefaultPath() {
 }
 
 const std::string& PersistentDirectory::Path() {
-  PersistentState& s = State();
+  PersistentState& s = GetPersistentState();
   std::lock_guard lock(s.mutex);
   if (s.path.empty()) s.path = DefaultPath();
   if (!s.created) {
@@ -48,7 +48,7 @@ const std::string& PersistentDirectory::Path() {
 }
 
 void PersistentDirectory::Set(const std::string& path) {
-  PersistentState& s = State();
+  PersistentState& s = GetPersistentState();
   std::lock_guard lock(s.mutex);
   s.path = path.empty() ? std::string() : Absolute(path);
   s.created = false;

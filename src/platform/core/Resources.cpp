@@ -15,7 +15,7 @@ struct ResourceState {
   std::string root;  // "" until first asked for
 };
 
-ResourceState& State() {
+ResourceState& GetResourceState() {
   static ResourceState state;
   return state;
 }
@@ -75,14 +75,14 @@ std::string WithoutExtension(const std::string& name) {
 }  // namespace
 
 const std::string& Resources::Root() {
-  ResourceState& s = State();
+  ResourceState& s = GetResourceState();
   std::lock_guard lock(s.mutex);
   if (s.root.empty()) s.root = FindRoot();
   return s.root;
 }
 
 void Resources::SetRoot(const std::string& path) {
-  ResourceState& s = State();
+  ResourceState& s = GetResourceState();
   std::lock_guard lock(s.mutex);
   s.root = path;
 }

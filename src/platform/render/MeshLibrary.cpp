@@ -38,12 +38,12 @@ const std::map<std::string, Builder, std::less<>>& BuiltIns() {
   return builders;
 }
 
-struct LibraryState {
+struct MeshLibraryState {
   std::map<std::string, std::shared_ptr<Mesh>, std::less<>> registered;
   std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
 };
-LibraryState& State() {
-  static LibraryState s;
+MeshLibraryState& GetMeshLibraryState() {
+  static MeshLibraryState s;
   return s;
 }
 
@@ -59,7 +59,7 @@ std::optional<std::string> MeshFileName(std::string_view name) {
 }  // namespace
 
 std::shared_ptr<Mesh> MeshLibrary::Get(std::string_view name) {
-  auto& s = State();
+  auto& s = GetMeshLibraryState();
   if (auto it = s.registered.find(name); it != s.registered.end()) return it->second;
   if (auto it = s.cache.find(name); it != s.cache.end()) return it->second;
   std::shared_ptr<Mesh> mesh;
@@ -79,12 +79,12 @@ std::shared_ptr<Mesh> MeshLibrary::Get(std::string_view name) {
 }
 
 bool MeshLibrary::Exists(std::string_view name) {
-  auto& s = State();
+  auto& s = GetMeshLibraryState();
   return s.registered.count(name) || s.cache.count(name) || BuiltIns().count(name) || MeshFileName(name);
 }
 
 void MeshLibrary::Register(std::string name, std::shared_ptr<Mesh> mesh) {
-  State().registered[std::move(name)] = std::move(mesh);
+  GetMeshLibraryState().registered[std::move(name)] = std::move(mesh);
 }
 
 std::vector<std::string> MeshLibrary::BuiltInNames() {
@@ -94,7 +94,7 @@ std::vector<std::string> MeshLibrary::BuiltInNames() {
 }
 
 void MeshLibrary::ClearCache() {
-  State().cache.clear();
+  GetMeshLibraryState().cache.clear();
 }
 
 void JsonAdapter<MeshRef>::FromJson(const Json& j, MeshRef& m, const std::string& path) {

@@ -27,7 +27,7 @@
 namespace sw {
 namespace {
 
-struct State {
+struct RendererState {
   std::uint64_t generation = 0;
   GpuMeshCache meshes;
   StreamBuffer stream;
@@ -38,14 +38,14 @@ struct State {
   std::shared_ptr<Mesh> ground;
 };
 
-State& RawState() {
-  static State s;
+RendererState& RawState() {
+  static RendererState s;
   return s;
 }
 
 // The renderer's GL objects, made anew whenever the context is new.
-State& S() {
-  State& s = RawState();
+RendererState& S() {
+  RendererState& s = RawState();
   if (!gl::HasContext()) throw RenderError("Renderer: drawing needs an open window");
   if (s.generation != gl::Generation()) {
     s.meshes.Abandon();
@@ -133,7 +133,7 @@ bool OnVisibleLayer(const Component& c, int mask) {
   return layer < 0 || layer > 31 || ((static_cast<unsigned>(mask) >> layer) & 1u);
 }
 
-void DrawMesh(State& s, Pass& pass, const std::shared_ptr<Mesh>& mesh, const Mat4& model,
+void DrawMesh(RendererState& s, Pass& pass, const std::shared_ptr<Mesh>& mesh, const Mat4& model,
               const Material& material, const Color& tint) {
   if (!mesh || mesh->Empty()) return;
   const GpuMesh& gpu = s.meshes.Get(mesh);
@@ -153,7 +153,7 @@ void DrawMesh(State& s, Pass& pass, const std::shared_ptr<Mesh>& mesh, const Mat
   s.stats.triangles += gpu.indexCount / 3;
 }
 
-void DrawEffect(State& s, Pass& pass, const EffectGeometry& geometry, const Material& material) {
+void DrawEffect(RendererState& s, Pass& pass, const EffectGeometry& geometry, const Material& material) {
   if (geometry.indices.empty()) return;
   ShaderProgram& program = ShaderLibrary::Get(material.shader);
   Prepare(program, pass);
@@ -168,7 +168,7 @@ void DrawEffect(State& s, Pass& pass, const EffectGeometry& geometry, const Mate
   s.stats.triangles += count / 3;
 }
 
-void DrawSky(State& s, Pass& pass, const Mat4& proj) {
+void DrawSky(RendererState& s, Pass& pass, const Mat4& proj) {
   static const SkyAndGround defaults;
   const SkyAndGround& sky = pass.sky ? *pass.sky : defaults;
   ShaderProgram& program = ShaderLibrary::Get("Sky");
@@ -192,7 +192,7 @@ void DrawSky(State& s, Pass& pass, const Mat4& proj) {
   s.stats.triangles += 1;
 }
 
-void DrawGround(State& s, Pass& pass) {
+void DrawGround(RendererState& s, Pass& pass) {
   const SkyAndGround& sky = *pass.sky;
   const float size = std::max(sky.groundSize, 1.0f);
   const float tile = std::max(sky.groundTileSize, 1e-3f);
@@ -219,7 +219,7 @@ struct Queued {
 };
 
 void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
-  State& s = S();
+  RendererState& s = S();
   target.Bind();
   s.stats.cameras++;
 
@@ -313,7 +313,7 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
   gl::CheckError("Renderer: drawing a camera");
 }
 
-RenderTarget& Frame(State& s) {
+RenderTarget& Frame(RendererState& s) {
   if (!s.frame) {
     s.frame = std::make_unique<RenderTarget>(Screen::Width(), Screen::Height());
   } else {
@@ -325,7 +325,7 @@ RenderTarget& Frame(State& s) {
 }  // namespace
 
 void Renderer::Render(Scene& scene) {
-  State& s = S();
+  RendererState& s = S();
   s.stats = {};
   RenderTarget& frame = Frame(s);
   frame.Bind();
@@ -346,7 +346,7 @@ void Renderer::Render(Scene& scene) {
 }
 
 void Renderer::RenderCamera(Scene& scene, Camera& camera, RenderTarget* target) {
-  State& s = S();
+  RendererState& s = S();
   s.stats = {};
   RenderTarget* into = target ? target : camera.targetTexture ? camera.targetTexture.get() : &Frame(s);
   DrawCamera(scene, camera, *into);
@@ -364,7 +364,7 @@ Event<int, int>& Renderer::Overlay() {
 }
 
 Texture Renderer::ReadFrame() {
-  State& s = S();
+  RendererState& s = S();
   if (!s.frameDrawn || !s.frame) throw RenderError("Renderer: no frame has been drawn yet");
   Texture t = s.frame->ReadPixels();
   t.SetName("Frame");
@@ -376,7 +376,7 @@ void Renderer::SaveScreenshot(const std::string& path) {
 }
 
 void Renderer::Present() {
-  State& s = S();
+  RendererState& s = S();
   Window* window = Window::Current();
   if (!window || !s.frame) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.frame->FramebufferName());

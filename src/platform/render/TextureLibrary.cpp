@@ -53,12 +53,12 @@ const std::map<std::string, std::function<Texture()>, std::less<>>& BuiltIns() {
   return builders;
 }
 
-struct LibraryState {
+struct TextureLibraryState {
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> registered;
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
 };
-LibraryState& State() {
-  static LibraryState s;
+TextureLibraryState& GetTextureLibraryState() {
+  static TextureLibraryState s;
   return s;
 }
 
@@ -70,7 +70,7 @@ std::string PngName(std::string_view name) {
 }  // namespace
 
 std::shared_ptr<Texture> TextureLibrary::Get(std::string_view name) {
-  auto& s = State();
+  auto& s = GetTextureLibraryState();
   if (auto it = s.registered.find(name); it != s.registered.end()) return it->second;
   if (auto it = s.cache.find(name); it != s.cache.end()) return it->second;
   std::shared_ptr<Texture> t;
@@ -88,17 +88,17 @@ std::shared_ptr<Texture> TextureLibrary::Get(std::string_view name) {
 }
 
 bool TextureLibrary::Exists(std::string_view name) {
-  auto& s = State();
+  auto& s = GetTextureLibraryState();
   return s.registered.count(name) || s.cache.count(name) || BuiltIns().count(name) ||
          (!name.empty() && fs::IsSafeRelativePath(name) && Resources::Exists("Textures", PngName(name)));
 }
 
 void TextureLibrary::Register(std::string name, std::shared_ptr<Texture> texture) {
-  State().registered[std::move(name)] = std::move(texture);
+  GetTextureLibraryState().registered[std::move(name)] = std::move(texture);
 }
 
 void TextureLibrary::ClearCache() {
-  State().cache.clear();
+  GetTextureLibraryState().cache.clear();
 }
 
 }  // namespace sw

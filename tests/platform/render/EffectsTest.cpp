@@ -29,19 +29,21 @@ TEST_P(GradientEvaluate, BlendsBetweenKeysAndHoldsPastTheEnds) {
   EXPECT_NEAR(got.a, c.expected.a, 1e-5f) << c.name;
 }
 
-const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 0};
+const Color kRedTint{1, 0, 0, 1}, kClearBlue{0, 0, 1, 0};
 INSTANTIATE_TEST_SUITE_P(
     Cases, GradientEvaluate,
     ::testing::Values(
         GradientCase{"no keys is white", {}, 0.3f, {1, 1, 1, 1}},
-        GradientCase{"one key everywhere", Gradient::Constant(kRed), 0.9f, kRed},
-        GradientCase{"start", Gradient::Between(kRed, kBlue), 0, kRed},
-        GradientCase{"quarter", Gradient::Between(kRed, kBlue), 0.25f, {0.75f, 0, 0.25f, 0.75f}},
-        GradientCase{"past the end", Gradient::Between(kRed, kBlue), 1.5f, kBlue},
-        GradientCase{"before the first key", {{{0.5f, kRed}, {1, kBlue}}}, 0.1f, kRed},
-        GradientCase{"keys out of order", {{{1, kBlue}, {0, kRed}}}, 0.5f, {0.5f, 0, 0.5f, 0.5f}},
-        GradientCase{
-            "three keys", {{{0, kRed}, {0.5f, {0, 1, 0, 1}}, {1, kBlue}}}, 0.75f, {0, 0.5f, 0.5f, 0.5f}}),
+        GradientCase{"one key everywhere", Gradient::Constant(kRedTint), 0.9f, kRedTint},
+        GradientCase{"start", Gradient::Between(kRedTint, kClearBlue), 0, kRedTint},
+        GradientCase{"quarter", Gradient::Between(kRedTint, kClearBlue), 0.25f, {0.75f, 0, 0.25f, 0.75f}},
+        GradientCase{"past the end", Gradient::Between(kRedTint, kClearBlue), 1.5f, kClearBlue},
+        GradientCase{"before the first key", {{{0.5f, kRedTint}, {1, kClearBlue}}}, 0.1f, kRedTint},
+        GradientCase{"keys out of order", {{{1, kClearBlue}, {0, kRedTint}}}, 0.5f, {0.5f, 0, 0.5f, 0.5f}},
+        GradientCase{"three keys",
+                     {{{0, kRedTint}, {0.5f, {0, 1, 0, 1}}, {1, kClearBlue}}},
+                     0.75f,
+                     {0, 0.5f, 0.5f, 0.5f}}),
     [](const ::testing::TestParamInfo<GradientCase>& param) {
       std::string n = param.param.name;
       for (char& ch : n)
@@ -61,7 +63,7 @@ TEST_F(EffectsTest, LineStripHasTwoVerticesPerPointFacingTheViewer) {
   line->SetPositions({{0, 0, 0}, {1, 0, 0}, {4, 0, 0}});
   line->startWidth = 0.2f;
   line->endWidth = 1.0f;
-  line->colorGradient = Gradient::Between(kRed, kBlue);
+  line->colorGradient = Gradient::Between(kRedTint, kClearBlue);
 
   EffectGeometry g;
   line->BuildGeometry({0, 0, -10}, g);

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "GlFixture.h"
+#include "Palette.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Gl.h"
 #include "platform/render/Light.h"
@@ -17,8 +18,7 @@
 namespace sw {
 namespace {
 
-const Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
-const Color32 kBlack{0, 0, 0, 255};
+using namespace palette;
 
 class RenderGl : public GlTest {
  protected:

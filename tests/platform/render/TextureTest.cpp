@@ -5,13 +5,14 @@
 
 #include <vector>
 
+#include "Palette.h"
 #include "platform/render/RenderError.h"
 #include "platform/render/Texture.h"
 
 namespace sw {
 namespace {
 
-const Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+using namespace palette;
 
 // 2 × 2: red at (0, 0), green at (1, 0), blue at (0, 1), white at (1, 1).
 Texture FourColours(FilterMode filter) {

@@ -1,4 +1,4 @@
-#include "ui/ConfirmationDialog.h"
+#include "shared/ConfirmationDialog.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "ui/UiActions.h"
+#include "shared/UiActions.h"
 
 namespace sw {
 

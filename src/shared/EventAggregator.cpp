@@ -1,4 +1,4 @@
-#include "plane/EventAggregator.h"
+#include "shared/EventAggregator.h"
 
 #include "platform/core/ComponentRegistry.h"
 

@@ -1,9 +1,9 @@
-#include "ui/GuiHider.h"
+#include "shared/GuiHider.h"
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/CanvasGroup.h"
-#include "ui/UiActions.h"
+#include "shared/UiActions.h"
 
 namespace sw {
 

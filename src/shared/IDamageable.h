@@ -2,9 +2,9 @@
 // Everything that can be hurt — a plane part, an enemy, a crate, a friendly target — answers this
 // interface, so projectiles and damage zones treat them alike. Found on an object with
 // object.GetComponent<IDamageable>().
-#include "flight/DamageType.h"
-#include "plane/EventAggregator.h"
 #include "platform/core/Math.h"
+#include "shared/DamageType.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 

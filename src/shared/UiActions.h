@@ -26,8 +26,9 @@ class UiActions {
 
 #define SW_UI_ACTION_CONCAT2(a, b) a##b
 #define SW_UI_ACTION_CONCAT(a, b) SW_UI_ACTION_CONCAT2(a, b)
-#define SW_REGISTER_UI_ACTION(Type, Method)                                                                 \
-  [[maybe_unused]] static const bool SW_UI_ACTION_CONCAT(swUiAction, __LINE__) = ::sw::UiActions::Register( \
-      Type::kTypeName, #Method, [](::sw::Component& c) { static_cast<Type&>(c).Method(); });
+#define SW_REGISTER_UI_ACTION(Type, Method)                                         \
+  [[maybe_unused]] static const bool SW_UI_ACTION_CONCAT(swUiAction, __COUNTER__) = \
+      ::sw::UiActions::Register(Type::kTypeName, #Method,                           \
+                                [](::sw::Component& c) { static_cast<Type&>(c).Method(); });
 
 }  // namespace sw

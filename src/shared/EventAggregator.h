@@ -4,11 +4,11 @@
 // exchange notifications. Listeners are added when a component starts and removed when it is
 // destroyed (Component::Listen does both); raising calls them at once, in the order added.
 // Scene objects passed to listeners are valid for the duration of the call only.
-#include "plane/PlaneRecords.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Service.h"
-#include "workshop/TouchMode.h"
+#include "shared/PlaneRecords.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

@@ -1,12 +1,10 @@
-#include "plane/FirstTimeLaunchSequence.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 #include <array>
 #include <filesystem>
 #include <utility>
 
 #include "plane/BuiltInTexture.h"
-#include "plane/GlobalNames.h"
-#include "plane/TextureFile.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -14,6 +12,8 @@
 #include "platform/core/Preferences.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/GlobalNames.h"
+#include "shared/TextureFile.h"
 
 namespace sw {
 

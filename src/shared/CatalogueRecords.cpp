@@ -1,15 +1,14 @@
-#include "economy/CatalogueRecords.h"
+#include "shared/CatalogueRecords.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "plane/GlobalNames.h"
-#include "plane/PlaneFileValidation.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {
-
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "plane/PlaneRecords.h"
 #include "platform/core/Record.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 

@@ -1,4 +1,4 @@
-#include "ui/UiActions.h"
+#include "shared/UiActions.h"
 
 #include <map>
 #include <utility>

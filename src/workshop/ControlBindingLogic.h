@@ -16,7 +16,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
-#include "workshop/TouchMode.h"
+#include "shared/TouchMode.h"
 
 namespace sw {
 

@@ -1,4 +1,4 @@
-#include "plane/PlaneRecords.h"
+#include "shared/PlaneRecords.h"
 
 #include <array>
 #include <charconv>

@@ -1,13 +1,13 @@
-#include "flight/ControlBindingLogic.h"
+#include "workshop/ControlBindingLogic.h"
 
-#include "plane/EventAggregator.h"
 #include "plane/IInputBindable.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Toggle.h"
-#include "ui/GuiHider.h"
+#include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
 #include "workshop/CurrentTouchMode.h"
 
 namespace sw {

@@ -1,4 +1,4 @@
-#include "plane/TextureFile.h"
+#include "shared/TextureFile.h"
 
 #include <filesystem>
 #include <system_error>

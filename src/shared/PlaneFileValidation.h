@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "plane/PlaneRecords.h"
-#include "plane/TextureFile.h"
 #include "platform/core/Record.h"
+#include "shared/PlaneRecords.h"
+#include "shared/TextureFile.h"
 
 namespace sw {
 

@@ -1,4 +1,4 @@
-#include "plane/PlaneFileValidation.h"
+#include "shared/PlaneFileValidation.h"
 
 #include <cmath>
 #include <unordered_map>

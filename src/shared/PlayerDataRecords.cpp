@@ -1,20 +1,19 @@
-#include "progress/PlayerDataRecords.h"
+#include "shared/PlayerDataRecords.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 
-#include "plane/GlobalNames.h"
-#include "plane/PlaneFileValidation.h"
 #include "platform/core/RecordText.h"
+#include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {
 
 constexpr std::array<std::string_view, 6> kUnlockTypeNames = {"Lift",   "Thrust",       "Structural",
                                                               "Rudder", "PremadePlane", "RewardedPlane"};
-
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -71,8 +70,8 @@ UnlockType ParseUnlockType(std::string_view name) {
 
 void ValidatePlayerData(const PlayerData& data, std::string_view fileName) {
   if (!std::isfinite(data.Money) || std::fabs(data.Money) > kMaxPlayerMoney)
-    Fail(fileName, "Money " + FloatText(data.Money) + " is outside -" + FloatText(kMaxPlayerMoney) +
-                       " to " + FloatText(kMaxPlayerMoney) + " dollars; the file was damaged");
+    Fail(fileName, "Money " + FloatText(data.Money) + " is outside -" + FloatText(kMaxPlayerMoney) + " to " +
+                       FloatText(kMaxPlayerMoney) + " dollars; the file was damaged");
   const auto& keys = GlobalNames::GamePreferenceKeys;
   const auto& worlds = data.Progress.Worlds;
   for (std::size_t w = 0; w < worlds.size(); ++w) {
