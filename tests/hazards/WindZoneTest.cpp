@@ -54,11 +54,17 @@ TEST_F(WindZoneTest, TheDefaultCycleBlowsUpThenDown) {
 
 TEST_F(WindZoneTest, ParticlesAndSoundFollowTheWind) {
   WindZone* zone = Zone(Vec3(0));
+  auto* sound = scene().CreateObject("Howl", &zone->GetTransform())->AddComponent<AudioSource>();
+  sound->SetPitch(0.8f);
+  zone->windSound.Set(sound);
   RunFrames(1);
   zone->UpdateWind(15);
   const auto* field = zone->Object().GetComponentInChildren<ParticleForceField>();
   ASSERT_NE(field, nullptr);
   EXPECT_NEAR(field->force.y, 2, 1e-4f);
+  EXPECT_NEAR(sound->Pitch(), 0.8f + 0.5f * 2 / 10, 1e-3f);  // up by half at the full-volume wind of 10
+  zone->UpdateWind(30);
+  EXPECT_NEAR(sound->Pitch(), 0.8f, 1e-3f);  // the cycle began with the first frame, 0.02 s in
 }
 
 // A plane inside feels the zone's wind; leaving takes this zone's wind away and leaves another's.
