@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 
@@ -26,6 +27,10 @@ void AimAtPredictive::Validate() const {
 void AimAtPredictive::Start() {
   if (!transformToRotate) transformToRotate.Set(&Object());
   if (enabledFromStart && aimTarget) StartAiming(aimTarget.Object());
+  if (aimAtLaunchedPlane)
+    Listen(EventAggregator::Instance().PlaneLaunchedEvent, [this](SceneObject* root) {
+      if (IsActiveAndEnabled()) StartAiming(root);
+    });
 }
 
 void AimAtPredictive::StartAiming(SceneObject* target) {

@@ -41,6 +41,9 @@ class AimAtPredictive : public Component {
   bool enabledFromStart = true;
   ObjectRef<SceneObject> transformToRotate;  // none: this object
   ObjectRef<SceneObject> aimTarget;
+  // Aims at every plane the player launches (a level's cannons: the plane is not in the scene
+  // file, so it cannot be named as aimTarget).
+  bool aimAtLaunchedPlane = false;
 
   void Reflect(FieldVisitor& v) override {
     v("rotationPrediction", rotationPrediction);
@@ -50,6 +53,7 @@ class AimAtPredictive : public Component {
     v("enabledFromStart", enabledFromStart);
     v("transformToRotate", transformToRotate);
     v("aimTarget", aimTarget);
+    v("aimAtLaunchedPlane", aimAtLaunchedPlane);
   }
   // A negative projectileSpeed or turn speed is refused.
   void Validate() const override;

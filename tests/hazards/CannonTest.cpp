@@ -8,6 +8,7 @@
 #include "hazards/Cannon.h"
 #include "hazards/MoveOnPath.h"
 #include "hazards/ProjectilePool.h"
+#include "shared/EventAggregator.h"
 
 namespace sw::test {
 namespace {
@@ -192,6 +193,24 @@ TEST_F(CannonTest, TheTurnSpeedSharesOutTheTurn) {
   const float angle =
       std::acos(std::clamp(glm::dot(gun->GetTransform().Forward(), Vec3(0, 0, 1)), -1.0f, 1.0f));
   EXPECT_NEAR(angle * kRadToDeg, 45, 0.5f);
+}
+
+// A level's cannon turns on the plane the player throws, which its scene file cannot name.
+TEST_F(CannonTest, ALevelsCannonAimsAtTheLaunchedPlane) {
+  for (const bool follow : {false, true}) {
+    SceneObject* gun = scene().CreateObject("Gun");
+    auto* aim = gun->AddComponent<AimAtPredictive>();
+    aim->aimAtLaunchedPlane = follow;
+    RunFrames(1);
+    EXPECT_FALSE(aim->IsAiming());
+    SceneObject* plane = scene().CreateObject("PlaneRoot");
+    plane->GetTransform().SetPosition(Vec3(0, 0, 20));
+    EventAggregator::Instance().PlaneLaunchedEvent.Invoke(plane);
+    EXPECT_EQ(aim->IsAiming(), follow);
+    EXPECT_EQ(aim->aimTarget.Object(), follow ? plane : nullptr);
+    scene().DestroyImmediate(gun);
+    scene().DestroyImmediate(plane);
+  }
 }
 
 // The whole chain in flight: a cannon leading a target that crosses its line of fire hits it.

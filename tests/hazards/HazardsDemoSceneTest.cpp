@@ -41,5 +41,25 @@ TEST_F(HazardsDemoSceneTest, EveryHazardWorksInTheShippedScene) {
   EXPECT_GT(scene().Find("WindZone/Gusts")->GetComponent<ParticleSystem>()->ParticleCount(), 50u);
 }
 
+// The hazards a level places by template: a cannon that turns on the plane the player throws and
+// fires at it, and a wind zone that blows.
+TEST_F(HazardsDemoSceneTest, TheHazardTemplatesWorkWherePlaced) {
+  NoGravity();
+  SceneObject* cannon = scene().Instantiate(Templates::Get("Templates/Hazards/Cannon"));
+  cannon->GetTransform().SetPosition(Vec3(-10, 0, 0));
+  SceneObject* zone = scene().Instantiate(Templates::Get("Templates/Hazards/WindZone"));
+  zone->GetTransform().SetPosition(Vec3(0, 6, 0));
+  SceneObject* plane = scene().CreateObject("Plane");
+  plane->GetTransform().SetPosition(Vec3(10, 5, 0));
+  RunFrames(1);
+  EventAggregator::Instance().PlaneLaunchedEvent.Invoke(plane);
+  RunSeconds(3);
+  EXPECT_GE(cannon->GetComponent<Cannon>()->ShotCount(), 1);
+  const Transform* barrel = cannon->GetTransform().Find("Barrel");
+  ASSERT_NE(barrel, nullptr);
+  EXPECT_GT(glm::dot(barrel->Forward(), glm::normalize(Vec3(20, 3.7f, 0))), 0.95f);  // turned to the plane
+  EXPECT_GT(glm::length(zone->GetComponent<WindZone>()->currentWind), 0.5f);
+}
+
 }  // namespace
 }  // namespace sw::test
