@@ -6,6 +6,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace sw {
 
@@ -75,9 +76,8 @@ float MoveOnPath::Progress(float remaining, float length) {
   return std::clamp(1 - remaining / length, 0.0f, 1.0f);
 }
 
-Vec3 MoveOnPath::TargetOf(const SceneObject& point) const {
+Vec3 MoveOnPath::TargetOf(const SceneObject& point, Vec3 own) const {
   Vec3 target = point.GetTransform().Position() + offset;
-  const Vec3 own = GetTransform().Position();
   if (freezeX) target.x = own.x;
   if (freezeY) target.y = own.y;
   if (freezeZ) target.z = own.z;
@@ -91,8 +91,22 @@ float MoveOnPath::SpeedAt(std::size_t index, float progress) const {
   return std::max(0.0f, speeds[index].Evaluate(progress));
 }
 
+void MoveOnPath::Place(Vec3 position, Quat rotation) {
+  Rigidbody* body = Object().GetComponent<Rigidbody>();
+  if (body && body->IsKinematic() && body->IsActiveAndEnabled()) {
+    body->MovePosition(position);  // moved with the velocity that takes: it pushes what it meets
+    body->MoveRotation(rotation);
+  } else {
+    GetTransform().SetPositionAndRotation(position, rotation);
+  }
+}
+
 Routine MoveOnPath::PathRoutine() {
   Transform& self = GetTransform();
+  // Where the mover is: kept here rather than read back, because a kinematic body (a platform,
+  // a rock that pushes planes) is moved through the physics step and reaches it a step later.
+  Vec3 position = self.Position();
+  Quat rotation = self.Rotation();
   bool firstLap = true;
   for (std::size_t i = 0;; ++i) {
     if (points.empty()) break;
@@ -113,14 +127,14 @@ Routine MoveOnPath::PathRoutine() {
         i > 0 ? points[i - 1].Object() : (firstLap ? nullptr : points.back().Object());
     const Vec3 segmentStart = previous ? previous->GetTransform().Position() + offset : startPosition;
     const Quat segmentStartRotation = previous ? previous->GetTransform().Rotation() : startRotation;
-    Vec3 target = TargetOf(*point);
-    float distance = glm::length(target - self.Position());
-    float angle = ignoreRotation ? 0 : AngleBetween(self.Rotation(), point->GetTransform().Rotation());
+    Vec3 target = TargetOf(*point, position);
+    float distance = glm::length(target - position);
+    float angle = ignoreRotation ? 0 : AngleBetween(rotation, point->GetTransform().Rotation());
     bool moved = false;
     while (distance >= kArriveDistance || angle >= kArriveAngle) {
       point = i < points.size() ? points[i].Object() : nullptr;
       if (!point) break;
-      target = TargetOf(*point);
+      target = TargetOf(*point, position);
       const Quat goal = point->GetTransform().Rotation();
       Vec3 start = segmentStart;  // a frozen axis takes no part in the segment's length either
       if (freezeX) start.x = target.x;
@@ -129,15 +143,15 @@ Routine MoveOnPath::PathRoutine() {
       const float progress = Progress(distance, glm::length(target - start));
       const float rotationProgress = Progress(angle, AngleBetween(segmentStartRotation, goal));
       const float dt = Time::DeltaTime();
-      self.SetPosition(MoveTowards(self.Position(), target, SpeedAt(i, progress) * dt));
+      position = MoveTowards(position, target, SpeedAt(i, progress) * dt);
       if (!ignoreRotation) {
-        const float turn = SpeedAt(i, rotationProgress) * rotationSpeedMultiplier * dt;
-        self.SetRotation(RotateTowards(self.Rotation(), goal, turn));
-        angle = AngleBetween(self.Rotation(), goal);
+        rotation = RotateTowards(rotation, goal, SpeedAt(i, rotationProgress) * rotationSpeedMultiplier * dt);
+        angle = AngleBetween(rotation, goal);
       } else {
         angle = 0;
       }
-      distance = glm::length(target - self.Position());
+      Place(position, rotation);
+      distance = glm::length(target - position);
       moved = true;
       co_await NextFrame();
     }

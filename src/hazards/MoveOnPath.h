@@ -8,7 +8,8 @@
 // reached when it is nearer than 0.0005 and turned to within 1°; the next is taken the frame
 // after. With constantSpeed both speeds are `speed`; otherwise the way-point's speed curve
 // gives them from the progress along the segment (0 at its start, 1 at the way-point; a segment
-// of no length counts as done, 1).
+// of no length counts as done, 1). A mover with a kinematic body is moved through the physics
+// step (Rigidbody::MovePosition), so it pushes the planes it meets instead of jumping into them.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -73,8 +74,11 @@ class MoveOnPath : public Component {
 
  private:
   Routine PathRoutine();
-  Vec3 TargetOf(const SceneObject& point) const;
+  // The way-point's position + offset, with `own` coordinates on the frozen axes.
+  Vec3 TargetOf(const SceneObject& point, Vec3 own) const;
   float SpeedAt(std::size_t index, float progress) const;
+  // Puts the mover there: through its kinematic body when it has one, else by its transform.
+  void Place(Vec3 position, Quat rotation);
   int current_ = -1;
 };
 

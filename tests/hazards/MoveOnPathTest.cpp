@@ -101,6 +101,22 @@ TEST_F(MoveOnPathTest, TurnsTowardsEachPointsRotationUnlessToldNotTo) {
   }
 }
 
+// A mover with a kinematic body moves through the physics step, with the velocity that takes, so
+// what it meets is pushed rather than jumped into.
+TEST_F(MoveOnPathTest, AKinematicMoverMovesWithItsVelocity) {
+  NoGravity();
+  MoveOnPath* mover = Mover(Vec3(0), {Point(Vec3(20, 0, 0))});
+  mover->speed = 5;
+  mover->Object().AddComponent<BoxCollider>()->SetSize(Vec3(1));
+  auto* body = mover->Object().AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  SceneObject* crate = Box("Crate", Vec3(3, 0, 0), Vec3(1), 1);
+  RunSeconds(1);
+  EXPECT_NEAR(body->Velocity().x, 5, 0.1f);
+  EXPECT_NEAR(At(mover).x, 5, 0.15f);
+  EXPECT_GT(crate->GetComponent<Rigidbody>()->Velocity().x, 2);
+}
+
 TEST_F(MoveOnPathTest, AMoveTargetReplacesThePathAndDisablingStops) {
   MoveOnPath* mover = Mover(Vec3(0), {Point(Vec3(-10, 0, 0))});
   RunSeconds(1);
