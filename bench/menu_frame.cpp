@@ -26,7 +26,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiRuntime.h"
@@ -145,6 +147,48 @@ void BM_IsPointerOverUIMiss(benchmark::State& state) {
   Engine::Get().Reset();
 }
 BENCHMARK(BM_IsPointerOverUIMiss)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The same touch against 500 labelled buttons in 16 lists (vertical groups), as the shop's pages
+// are: each hit test first checks whether anything the lists read has changed (nothing has).
+void BM_RaycastAllInLists(benchmark::State& state) {
+  PrepareGame();
+  Scene& scene = Engine::Get().ActiveScene();
+  SceneObject* canvas = scene.CreateObject("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>();
+  constexpr int kLists = 16;
+  std::vector<SceneObject*> lists;
+  for (int l = 0; l < kLists; ++l) {
+    SceneObject* list = scene.CreateObject("List" + std::to_string(l), &canvas->GetTransform());
+    auto* r = list->AddComponent<RectTransform>();
+    r->anchorMin = r->anchorMax = r->pivot = Vec2(0);
+    r->anchoredPosition = Vec2(static_cast<float>(l) * 80, 0);
+    r->sizeDelta = Vec2(76, 720);
+    list->AddComponent<VerticalLayoutGroup>()->spacing = 4;
+    lists.push_back(list);
+  }
+  for (int i = 0; i < static_cast<int>(state.range(0)); ++i) {
+    SceneObject* o = scene.CreateObject("Button" + std::to_string(i), &lists[i % kLists]->GetTransform());
+    o->AddComponent<RectTransform>()->sizeDelta = Vec2(76, 18);
+    o->AddComponent<Image>();
+    o->AddComponent<Button>();
+    SceneObject* label = scene.CreateObject("Text", &o->GetTransform());
+    label->AddComponent<RectTransform>()->StretchToParent();
+    label->AddComponent<Text>()->text = "Part " + std::to_string(i);
+  }
+  Input::Get().NewFrame(kDt);
+  Engine::Get().Frame(kDt);
+  UiSystem& ui = UiSystem::Of(scene);
+  std::size_t hits = 0;
+  for (auto _ : state) {
+    hits = ui.RaycastAll(Vec2(618, 378)).size();
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["layouts"] = static_cast<double>(ui.LayoutRuns());
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_RaycastAllInLists)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // A whole headless frame of the menu as the game runs it (events, input, engine frame, 3D pass,
 // widgets, present) on the software renderer; the median and 95th percentile of the frames.

@@ -62,12 +62,20 @@ int main(int argc, char** argv) {
     engine.LoadSceneNow(first);
 
     // A window when the game is seen, or when a headless run must still draw a screenshot.
-    Screen::SetSize(options.width, options.height);
+    // The game holds landscape: a portrait size opens turned, its notch with it.
+    ScreenInsets insets;
+    if (options.safeArea)
+      insets = {(*options.safeArea)[0], (*options.safeArea)[1], (*options.safeArea)[2],
+                (*options.safeArea)[3]};
+    int width = options.width, height = options.height;
+    TurnToLandscape(width, height, insets);
+    Screen::SetSize(width, height);
+    if (options.safeArea) Screen::FixSafeInsets(insets);
     std::unique_ptr<Window> window;
     if (!options.headless || !options.screenshot.empty()) {
       WindowOptions w;
-      w.width = options.width;
-      w.height = options.height;
+      w.width = width;
+      w.height = height;
       w.offscreen = options.headless;
       try {
         window = std::make_unique<Window>(w);

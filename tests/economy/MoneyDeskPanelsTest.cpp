@@ -229,7 +229,7 @@ TEST_F(MoneyDeskPanelsTest, RepeatedTapsWhereTwoPartsOverlapStepThroughThem) {
   TapAt(at);
   EXPECT_EQ(manager.selectedPart.Get(), under[1]);
   // A tap on empty space drops the selection and hides the panel.
-  TapAt(Vec2(700, 650));
+  TapAt(Vec2(640, 110));  // the back wall, clear of the panels
   EXPECT_EQ(manager.selectedPart.Get(), nullptr);
   EXPECT_FALSE(Get<GuiHider>("PartActions/Panel").IsShowing());
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include "economy/SavedPlanePanelPopulator.h"
 #include "flight/ActivePlaneManager.h"
@@ -51,7 +52,7 @@ class PlayerScriptsTest : public ::testing::Test {
     Time::Reset();
     Input::Get().Reset();
     VirtualAxes::Reset();
-    Screen::SetSize(1280, 720);
+    Screen::SetSize(ScreenSize().first, ScreenSize().second);
     PersistentDirectory::Set(data_.Path());
     PreferenceStore::Reopen(data_.File("preferences.sqlite"));
     LastPlaneTracker::LastPlane().reset();
@@ -66,12 +67,16 @@ class PlayerScriptsTest : public ::testing::Test {
   void TearDown() override {
     Engine::Get().Reset();
     Engine::Get().SetFixedStepMode(false);
+    Screen::SetSize(1280, 720);
     Input::Get().Reset();
     LastPlaneTracker::LastPlane().reset();
     PreferenceStore::Reopen(data_.File("closed.sqlite"));
     PersistentDirectory::Set("");
     Log::SetEchoToStderr(true);
   }
+
+  // The screen the scripts play on (the window's, when there is one).
+  virtual std::pair<int, int> ScreenSize() const { return {1280, 720}; }
 
   // Plays the script in the Workshop scene as the game's main loop does; the script's
   // screenshots land in shots_. Returns the script's failures.
@@ -157,6 +162,29 @@ TEST_F(PlayerScriptsTest, BuyAPremadePlaneAndSellOneOfItsParts) {
     EXPECT_TRUE(fs::Exists(Shot("workshop-plane-shop.png")));
   }
 }
+
+// The purchase script taps widgets by path and drops parts at the plane's own parts, so it plays
+// the same on a notched phone and on a tablet (drawn nowhere: the window is 1280 × 720).
+class PlayerScriptsAtSizeTest : public PlayerScriptsTest,
+                                public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  static void SetUpTestSuite() {}
+  static void TearDownTestSuite() {}
+  std::pair<int, int> ScreenSize() const override { return GetParam(); }
+};
+
+TEST_P(PlayerScriptsAtSizeTest, BuildAndBuyAFirstPlane) {
+  for (const std::string& f : Play("WorkshopBuyFirstPlane.json")) ADD_FAILURE() << f;
+  const PlaneTreeJsonFormat plane = SavedPlane("Falcon");
+  EXPECT_EQ(plane.PlaneParts.size(), 3u);  // body, wing, thruster
+  EXPECT_FLOAT_EQ(Money(), startMoney_ - PriceOf(plane));
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneAndTablet, PlayerScriptsAtSizeTest,
+                         ::testing::Values(std::pair{2340, 1080}, std::pair{2732, 2048}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& size) {
+                           return std::to_string(size.param.first) + "x" + std::to_string(size.param.second);
+                         });
 
 }  // namespace
 }  // namespace sw

@@ -47,7 +47,6 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
   };
   const Case cases[] = {{"WorkshopButton", "Workshop"}, {"PlayButton", "LevelSelection"}};
   for (const Case& c : cases) {
-    Engine::Get().RegisterSceneBuilder(c.scene, [](Scene&) {});
     OpenMenu();
     ASSERT_TRUE(ButtonAt(Button(c.button))->IsInteractable()) << c.button;
     TapWidget(Button(c.button));

@@ -16,7 +16,8 @@ long ParseLong(const std::string& option, const std::string& text) {
 
 std::string GameUsage() {
   return "usage: skywright [--data-dir DIR] [--scene NAME] [--headless] [--frames N] [--fixed-step]\n"
-         "                 [--input-script FILE] [--screenshot FILE.png] [--size WxH] [--help]\n"
+         "                 [--input-script FILE] [--screenshot FILE.png] [--size WxH]\n"
+         "                 [--safe-area L,T,R,B] [--help]\n"
          "  --data-dir DIR        where saved planes, progress and settings live\n"
          "                        (default $XDG_DATA_HOME/skywright)\n"
          "  --scene NAME          start in that scene instead of the start-up scene\n"
@@ -25,7 +26,10 @@ std::string GameUsage() {
          "  --fixed-step          every frame advances exactly one physics step (scripted runs)\n"
          "  --input-script FILE   play touches and control axes from a JSON script\n"
          "  --screenshot FILE.png write the last frame as a PNG (works headless)\n"
-         "  --size WxH            window or render size (default 1280x720)\n";
+         "  --size WxH            window or render size (default 1280x720; a portrait size is\n"
+         "                        turned to landscape, as a phone held landscape shows it)\n"
+         "  --safe-area L,T,R,B   pixels cut off the left, top, right and bottom edges by a notch\n"
+         "                        or rounded corners (of the size as given)\n";
 }
 
 GameOptions ParseGameOptions(const std::vector<std::string>& args) {
@@ -63,6 +67,22 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
         throw std::invalid_argument("--size " + v + " is out of range (16..8192 each)");
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
+    } else if (a == "--safe-area") {
+      const std::string& v = value();
+      long edges[4] = {0, 0, 0, 0};
+      std::size_t begin = 0;
+      for (int k = 0; k < 4; ++k) {
+        const std::size_t end = k < 3 ? v.find(',', begin) : v.size();
+        if (end == std::string::npos || (k == 3 && v.find(',', begin) != std::string::npos))
+          throw std::invalid_argument("--safe-area needs four pixel counts L,T,R,B, such as 0,0,0,90, not '" +
+                                      v + "'");
+        edges[k] = ParseLong(a, v.substr(begin, end - begin));
+        if (edges[k] > 8192)
+          throw std::invalid_argument("--safe-area " + v + " is out of range (0..8192 each)");
+        begin = end + 1;
+      }
+      o.safeArea = {static_cast<int>(edges[0]), static_cast<int>(edges[1]), static_cast<int>(edges[2]),
+                    static_cast<int>(edges[3])};
     } else {
       throw std::invalid_argument("unknown option '" + a + "' (try --help)");
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The game's command line.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct GameOptions {
   std::string screenshot;   // --screenshot FILE.png: write the last frame as a PNG
   int width = 1280;         // --size WxH: window or render size, a phone held landscape
   int height = 720;
+  // --safe-area L,T,R,B: pixels cut off each edge, of the size as given (portrait or landscape)
+  std::optional<std::array<int, 4>> safeArea;
   bool help = false;
 };
 

@@ -131,10 +131,33 @@ InputScript::ScriptStep InputScript::ParseStep(const Json& j, int index, const s
   const Json& arg = j.at(found->name);
   if (auto f = j.find("finger"); f != j.end()) s.finger = ReadCount(*f, what, index, "finger", 0);
   auto target = [&](const Json& t, const char* member) {
+    using Kind = Target::Kind;
     Target out;
+    const std::string m(member);
     if (t.is_string()) {
+      out.kind = Kind::Widget;
       out.path = t.get<std::string>();
-      if (out.path.empty()) Bad(what, index, std::string("'") + member + "' names no object");
+      if (out.path.empty()) Bad(what, index, "'" + m + "' names no object");
+    } else if (t.is_object() && t.contains("screen") && t.size() == 1) {
+      out.kind = Kind::Screen;
+      out.point = ReadPoint(t["screen"], what, index, member);
+    } else if (t.is_object() && t.contains("object") &&
+               (t.size() == 1 || (t.size() == 2 && t.contains("offset")))) {
+      out.kind = Kind::Object;
+      out.path = ReadString(t["object"], what, index, member);
+      if (out.path.empty()) Bad(what, index, "'" + m + "' names no object");
+      if (auto o = t.find("offset"); o != t.end()) {
+        const bool numbers = o->is_array() && (o->size() == 2 || o->size() == 3) &&
+                             std::all_of(o->begin(), o->end(), [](const Json& v) { return v.is_number(); });
+        if (!numbers)
+          Bad(what, index, "'offset' of '" + m + "' should be [x, y] or [x, y, z] in world units");
+        for (std::size_t k = 0; k < o->size(); ++k) out.offset[static_cast<int>(k)] = (*o)[k].get<float>();
+      }
+    } else if (t.is_object()) {
+      Bad(what, index,
+          "'" + m +
+              "' should be [x, y], {\"screen\": [fx, fy]}, a widget path or {\"object\": path, \"offset\": "
+              "[x, y]}");
     } else {
       out.point = ReadPoint(t, what, index, member);
     }
@@ -143,13 +166,13 @@ InputScript::ScriptStep InputScript::ParseStep(const Json& j, int index, const s
   switch (s.action) {
     case Action::Down:
     case Action::Move:
-      s.at.point = ReadPoint(arg, what, index, found->name);
+      s.at = target(arg, found->name);
       break;
     case Action::Up:
       if (arg.is_boolean() && arg.get<bool>())
         s.upHere = true;
       else
-        s.at.point = ReadPoint(arg, what, index, "up");
+        s.at = target(arg, "up");
       break;
     case Action::Tap:
       s.at = target(arg, "tap");
@@ -239,26 +262,40 @@ void InputScript::Fail(const ScriptStep& s, const std::string& message) {
 }
 
 std::optional<Vec2> InputScript::Resolve(const Target& t, const ScriptStep& s) {
-  if (t.point) return t.point;
   std::optional<Vec2> p;
-  if (resolver_) p = resolver_(t.path);
-  if (!p) Fail(s, "there is no widget at '" + t.path + "' to touch");
+  switch (t.kind) {
+    case Target::Kind::Pixels:
+      return t.point;
+    case Target::Kind::Screen:
+      return t.point * screenSize_;
+    case Target::Kind::Widget:
+      if (resolver_) p = resolver_(t.path);
+      if (!p) Fail(s, "there is no widget at '" + t.path + "' to touch");
+      return p;
+    case Target::Kind::Object:
+      if (objectResolver_) p = objectResolver_(t.path, t.offset);
+      if (!p) Fail(s, "there is no scene object at '" + t.path + "' in view to touch");
+      return p;
+  }
   return p;
 }
 
 bool InputScript::Run(const ScriptStep& s, Input& input) {
   switch (s.action) {
     case Action::Down:
-      input.FingerDown(s.finger, *s.at.point);
+      if (const auto p = Resolve(s.at, s)) input.FingerDown(s.finger, *p);
       return true;
     case Action::Move:
-      input.FingerMove(s.finger, *s.at.point);
+      if (const auto p = Resolve(s.at, s)) input.FingerMove(s.finger, *p);
       return true;
     case Action::Up:
-      if (s.upHere)
+      if (s.upHere) {
         input.FingerUp(s.finger);
-      else
-        input.FingerUp(s.finger, *s.at.point);
+      } else if (const auto p = Resolve(s.at, s)) {
+        input.FingerUp(s.finger, *p);
+      } else {
+        input.FingerUp(s.finger);  // released where it is: a finger is never left down
+      }
       return true;
     case Action::Tap: {
       const auto p = Resolve(s.at, s);
@@ -339,6 +376,7 @@ bool InputScript::Run(const ScriptStep& s, Input& input) {
 
 void InputScript::Step(Input& input) {
   ++frame_;
+  screenSize_ = input.ScreenSize();
   for (const Scheduled& e : scheduled_) {
     if (e.frame != frame_) continue;
     if (e.kind == 0)

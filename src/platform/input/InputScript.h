@@ -6,14 +6,21 @@
 // action member and, for some actions, a few modifiers. Steps run in order, all in the current
 // frame, until one of them takes frames:
 //
-//   {"down": [x, y]}                     press a finger at a screen position (pixels, y down)
-//   {"move": [x, y]}                     move it
-//   {"up": [x, y]}  or  {"up": true}     release it there, or where it is
-//   {"tap": [x, y]}                      press, and release in the next frame
-//   {"tap": "Canvas/Shop/BuyButton"}     the same at the centre of the widget at that object path
+//   {"down": P}                          press a finger at a position P (below)
+//   {"move": P}                          move it
+//   {"up": P}  or  {"up": true}          release it there, or where it is
+//   {"tap": P}                           press, and release in the next frame
 //   {"drag": {"from": P, "to": Q}, "frames": 10}
 //                                        press at P, move in equal steps to reach Q after 10
-//                                        frames, release in the frame after (P, Q: [x, y] or a path)
+//                                        frames, release in the frame after
+// A position is one of
+//   [x, y]                               screen pixels from the top-left corner, y down
+//   {"screen": [0.43, 0.29]}             fractions of the screen's width and height
+//   "Canvas/Shop/BuyButton"              the centre of the widget at that object path
+//   {"object": "Plane/Body", "offset": [0.2, 0.1]}
+//                                        where a scene object (plus an offset in world units,
+//                                        [x, y] or [x, y, z]) shows on the screen
+// so that a script holds at any screen size, except for the bare pixels.
 //   {"axis": "VerticalStick1", "value": 0.5}   set a virtual control axis (it keeps the value)
 //   {"wait": 10}                         let 10 frames pass
 //   {"waitFor": "Canvas/Dialog", "timeout": 600}
@@ -60,6 +67,9 @@ class InputScript {
  public:
   // The screen centre of the widget at an object path, in pixels; nothing when there is none.
   using TargetResolver = std::function<std::optional<Vec2>(std::string_view path)>;
+  // Where the scene object at a path, moved by a world offset, shows on the screen, in pixels;
+  // nothing when there is no such object (or no camera sees it).
+  using ObjectResolver = std::function<std::optional<Vec2>(std::string_view path, Vec3 offset)>;
   // Called with the file name of a "screenshot" step, before the frame is drawn: the hook should
   // save the picture of the frame that follows.
   using ScreenshotHook = std::function<void(const std::string& file)>;
@@ -69,6 +79,7 @@ class InputScript {
   static InputScript Parse(const Json& document, const std::string& what);
 
   void SetTargetResolver(TargetResolver resolver) { resolver_ = std::move(resolver); }
+  void SetObjectResolver(ObjectResolver resolver) { objectResolver_ = std::move(resolver); }
   void SetScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
 
   // Runs this frame's part of the script: queues its events into `input` and sets its axes. Call
@@ -101,8 +112,11 @@ class InputScript {
     Quit
   };
   struct Target {
-    std::optional<Vec2> point;
-    std::string path;  // when no point
+    enum class Kind { Pixels, Screen, Widget, Object };
+    Kind kind = Kind::Pixels;
+    Vec2 point{0};     // pixels, or fractions of the screen
+    std::string path;  // a widget or a scene object
+    Vec3 offset{0};    // world units, from the object
   };
   struct ScriptStep {
     Action action;
@@ -139,6 +153,8 @@ class InputScript {
   std::vector<Scheduled> scheduled_;
   std::vector<std::string> failures_;
   TargetResolver resolver_;
+  ObjectResolver objectResolver_;
+  Vec2 screenSize_{1280, 720};  // of this frame's input
   ScreenshotHook screenshot_;
 };
 

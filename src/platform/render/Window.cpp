@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "platform/render/Gl.h"
 #include "platform/render/RenderError.h"
 #include "platform/render/Screen.h"
@@ -29,6 +31,8 @@ Window::Window(const WindowOptions& options) : offscreen_(options.offscreen) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
+  // The game holds landscape: a phone keeps it so however it is turned.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
@@ -107,7 +111,28 @@ void Window::RefreshSize() {
   const int dw = DrawableWidth(), dh = DrawableHeight();
   const int w = Width();
   Screen::SetSize(dw, dh);
-  Screen::SetPixelScale(w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f);
+  const float pixelScale = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
+  Screen::SetPixelScale(pixelScale);
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  float ddpi = 0;
+  if (!offscreen_ && display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0)
+    Screen::SetReportedDpi(ddpi * pixelScale);
+  // The safe area: the part of the window inside the display's usable bounds (clear of system
+  // bars; on a phone also of the notch).
+  SDL_Rect usable;
+  if (!offscreen_ && !Screen::SafeInsetsFixed() && display >= 0 &&
+      SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    const int h = Height();
+    auto px = [pixelScale](int points) { return static_cast<int>(static_cast<float>(points) * pixelScale); };
+    ScreenInsets in;
+    in.left = px(std::max(0, usable.x - x));
+    in.top = px(std::max(0, usable.y - y));
+    in.right = px(std::max(0, (x + w) - (usable.x + usable.w)));
+    in.bottom = px(std::max(0, (y + h) - (usable.y + usable.h)));
+    Screen::SetSafeInsets(in);
+  }
 }
 
 void Window::SetTitle(const std::string& title) {

@@ -15,6 +15,7 @@ SW_REGISTER_COMPONENT(Canvas)
 void Canvas::Reflect(FieldVisitor& v) {
   v("referenceResolution", referenceResolution);
   v("matchWidthOrHeight", matchWidthOrHeight);
+  v("matchShorterSide", matchShorterSide);
   v("scaleWithScreenSize", scaleWithScreenSize);
   v("scaleFactor", scaleFactor);
   v("sortingOrder", sortingOrder);
@@ -28,6 +29,9 @@ void Canvas::Awake() {
 float Canvas::ScaleFactor() const {
   if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
     return scaleFactor > 0 ? scaleFactor : 1.0f;
+  if (matchShorterSide)
+    return static_cast<float>(std::min(Screen::Width(), Screen::Height())) /
+           std::min(referenceResolution.x, referenceResolution.y);
   const float w = std::log2(static_cast<float>(Screen::Width()) / referenceResolution.x);
   const float h = std::log2(static_cast<float>(Screen::Height()) / referenceResolution.y);
   const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

@@ -194,3 +194,30 @@ void ContentSizeFitter::Fit() {
 }
 
 }  // namespace sw
+
+namespace sw {
+
+LayoutGroup::Settings LayoutGroup::LayoutSettings() const {
+  return {padding.left, padding.right, padding.top, padding.bottom, static_cast<float>(childAlignment)};
+}
+
+LayoutGroup::Settings HorizontalOrVerticalLayoutGroup::LayoutSettings() const {
+  Settings s = LayoutGroup::LayoutSettings();
+  s[5] = spacing;
+  s[6] = childForceExpandWidth ? 1.0f : 0.0f;
+  s[7] = childForceExpandHeight ? 1.0f : 0.0f;
+  return s;
+}
+
+LayoutGroup::Settings GridLayoutGroup::LayoutSettings() const {
+  Settings s = LayoutGroup::LayoutSettings();
+  s[5] = cellSize.x;
+  s[6] = cellSize.y;
+  s[7] = spacing.x;
+  s[8] = spacing.y;
+  s[9] = static_cast<float>(constraint);
+  s[10] = static_cast<float>(constraintCount);
+  return s;
+}
+
+}  // namespace sw

@@ -15,6 +15,7 @@
 //
 // A grid gives every child cellSize, filling rows left to right, top to bottom; the column count
 // fits the width (Flexible) or is fixed (FixedColumnCount, or from FixedRowCount).
+#include <array>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -37,6 +38,10 @@ class LayoutGroup : public Component {
   // The size the children need, padding included.
   virtual Vec2 PreferredSize() const = 0;
 
+  // Every setting that changes the arrangement, as numbers (the UI lays out again when one moves).
+  using Settings = std::array<float, 12>;
+  virtual Settings LayoutSettings() const;
+
   std::vector<RectTransform*> LayoutChildren() const;
   static Vec2 ChildSize(const RectTransform& child);
 };
@@ -50,6 +55,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   void Reflect(FieldVisitor& v) override;
   void Arrange() override;
   Vec2 PreferredSize() const override;
+  Settings LayoutSettings() const override;
 
  protected:
   explicit HorizontalOrVerticalLayoutGroup(int axis) : axis_(axis) {}
@@ -88,6 +94,7 @@ class GridLayoutGroup : public LayoutGroup {
   void Reflect(FieldVisitor& v) override;
   void Arrange() override;
   Vec2 PreferredSize() const override;
+  Settings LayoutSettings() const override;
   // Columns and rows for `count` children in a rectangle `width` wide.
   std::pair<int, int> GridShape(int count, float width) const;
 };

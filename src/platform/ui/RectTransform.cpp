@@ -15,6 +15,7 @@ void RectTransform::Reflect(FieldVisitor& v) {
   v("pivot", pivot);
   v("anchoredPosition", anchoredPosition);
   v("sizeDelta", sizeDelta);
+  v("ignoreSafeArea", ignoreSafeArea);
 }
 
 RectTransform* RectTransform::ParentRect() const {
@@ -24,9 +25,13 @@ RectTransform* RectTransform::ParentRect() const {
 }
 
 Canvas* RectTransform::RootCanvas() const {
+  // Adding or removing a canvas, or moving an object, moves the structure counter.
+  if (rootVersion_ == StructureVersion()) return rootCanvas_;
   Canvas* found = nullptr;
   for (const SceneObject* o = &Object(); o; o = o->Parent())
     if (auto* c = o->GetComponent<Canvas>()) found = c;
+  rootCanvas_ = found;
+  rootVersion_ = StructureVersion();
   return found;
 }
 
@@ -43,12 +48,23 @@ RectTransform::Placement RectTransform::ScreenPlacement(float scale) {
   return out;
 }
 
+RectTransform::Placement RectTransform::SafePlacement(float scale) {
+  Placement out;
+  out.layout = {static_cast<float>(Screen::SafeX()) / scale, static_cast<float>(Screen::SafeY()) / scale,
+                static_cast<float>(Screen::SafeWidth()) / scale,
+                static_cast<float>(Screen::SafeHeight()) / scale};
+  out.canvas = out.layout;
+  return out;
+}
+
 RectTransform::Placement RectTransform::ComputePlacement() const {
-  const Canvas* canvas = Object().GetComponent<Canvas>();
-  if (canvas && canvas == RootCanvas()) return ScreenPlacement(canvas->ScaleFactor());  // covers the screen
+  Canvas* root = RootCanvas();
+  if (root && &root->Object() == &Object()) return ScreenPlacement(root->ScaleFactor());  // covers the screen
   const RectTransform* parent = ParentRect();
   Placement p;
-  if (parent) {
+  if (parent && root && &parent->Object() == &root->Object()) {
+    p = ignoreSafeArea ? ScreenPlacement(root->ScaleFactor()) : SafePlacement(root->ScaleFactor());
+  } else if (parent) {
     p = parent->ComputePlacement();
   } else {
     p.layout = ScreenPlacement(ScaleFactor()).layout;

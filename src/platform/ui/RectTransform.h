@@ -13,8 +13,11 @@
 //   size = (a1 − a0) + sizeDelta,   min = a0 + (a1 − a0)·pivot + anchoredPosition − size·pivot
 //
 // The parent rectangle is the nearest ancestor's RectTransform; an object with a Canvas and no
-// canvas above it fills the screen. Rectangles are computed when asked for, from the current
-// values, so they are right at once after a change.
+// canvas above it fills the screen, and its children are laid out in the screen's safe area
+// (unless ignoreSafeArea: a background that fills the whole screen). Rectangles are computed when
+// asked for, from the current values, so they are right at once after a change.
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
@@ -33,6 +36,7 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition{0, 0};  // canvas units from the anchors' pivot point
   Vec2 sizeDelta{100, 100};     // canvas units; typical button 240 × 80
+  bool ignoreSafeArea = false;  // a child of a root canvas laid out against the whole screen
 
   void Reflect(FieldVisitor& v) override;
 
@@ -75,6 +79,13 @@ class RectTransform : public Component {
   Placement PlaceIn(const Placement& parent) const;
   // The placement of a root canvas: the whole screen at `scale` pixels per canvas unit.
   static Placement ScreenPlacement(float scale);
+  // What a root canvas's children are laid out in: the screen's safe area.
+  static Placement SafePlacement(float scale);
+
+ private:
+  // The root canvas, found again only when the scenes' structure changed.
+  mutable Canvas* rootCanvas_ = nullptr;
+  mutable std::uint64_t rootVersion_ = ~std::uint64_t{0};
 };
 
 // Inline: the UI's tree walk places every widget with it on each hit test.

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/NativeWindow.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiFont.h"
@@ -15,11 +16,27 @@
 #include "platform/ui/UiSystem.h"
 
 namespace sw {
+namespace {
+
+// Where a scene object of the active scene (moved by a world offset) shows through the main
+// camera; nothing when it is missing, inactive or behind the camera.
+std::optional<Vec2> ProjectedPositionOf(std::string_view path, Vec3 offset) {
+  Scene& scene = Engine::Get().ActiveScene();
+  const SceneObject* o = scene.Find(path);
+  const Camera* camera = Camera::Main();
+  if (!o || !o->ActiveInHierarchy() || !camera) return std::nullopt;
+  const Vec3 p = camera->WorldToScreenPoint(o->GetTransform().Position() + offset);
+  if (p.z <= 0) return std::nullopt;
+  return Vec2(p.x, p.y);
+}
+
+}  // namespace
 
 UiRuntime::UiRuntime(const std::string& inputScriptPath) {
   if (!inputScriptPath.empty()) {
     script_ = std::make_unique<InputScript>(InputScript::Load(inputScriptPath));
     script_->SetTargetResolver([](std::string_view path) { return UiSystem::ScreenCentreOf(path); });
+    script_->SetObjectResolver(&ProjectedPositionOf);
     script_->SetScreenshotHook([this](const std::string& file) {
       if (Window::Current())
         pendingShots_.push_back(file);

@@ -1,9 +1,11 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiPainter.h"
 
 namespace sw {
@@ -79,6 +82,9 @@ void UiSystem::Refresh() {
   graphics_.clear();
   fitters_.clear();
   layouts_.clear();
+  texts_.clear();
+  elements_.clear();
+  drivers_.clear();
   for (Canvas* c : RootCanvases()) {
     Tree t{};
     t.canvas = c;
@@ -91,7 +97,26 @@ void UiSystem::Refresh() {
     t.layoutsEnd = static_cast<std::uint32_t>(layouts_.size());
     trees_.push_back(t);
   }
+  WatchWhatLayoutReads();
   treesVersion_ = StructureVersion();
+}
+
+void UiSystem::WatchWhatLayoutReads() {
+  // A group reads its own rectangle (and so every rectangle above it, which sizes it) and its
+  // children's; a fitter the same, and the text on its object.
+  std::vector<std::uint8_t> watch(nodes_.size(), 0);
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    if (!drivers_[i]) continue;
+    for (int k = static_cast<int>(i); k >= 0 && !watch[static_cast<std::size_t>(k)];
+         k = nodes_[static_cast<std::size_t>(k)].parent)
+      watch[static_cast<std::size_t>(k)] = 1;
+  }
+  watchedRects_.clear();
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    const bool childOfDriver = n.parent >= 0 && drivers_[static_cast<std::size_t>(n.parent)];
+    if (n.rect && (watch[i] || childOfDriver)) watchedRects_.push_back(n.rect);
+  }
 }
 
 void UiSystem::AddNode(SceneObject& o, int parent) {
@@ -99,22 +124,41 @@ void UiSystem::AddNode(SceneObject& o, int parent) {
   Node n{};
   n.parent = parent;
   n.rect = o.GetComponent<RectTransform>();
+  if (parent >= 0) {
+    const Node& p = nodes_[static_cast<std::size_t>(parent)];
+    n.underRoot = p.parent < 0 || (!p.rect && p.underRoot);
+  }
   n.groupsBegin = static_cast<std::uint32_t>(canvasGroups_.size());
   n.graphicsBegin = static_cast<std::uint32_t>(graphics_.size());
+  bool drives = false;  // a group or a fitter is on this object
+  const Text* text = nullptr;
   for (const auto& c : o.Components()) {
     Component* raw = c.get();
     if (auto* g = dynamic_cast<CanvasGroup*>(raw)) canvasGroups_.push_back(g);
-    if (auto* l = dynamic_cast<LayoutGroup*>(raw)) layouts_.push_back(l);
+    if (auto* l = dynamic_cast<LayoutGroup*>(raw)) {
+      layouts_.push_back(l);
+      drives = true;
+    }
+    if (auto* e = dynamic_cast<const LayoutElement*>(raw)) elements_.push_back(e);
     if (!n.rect) continue;
-    if (auto* g = dynamic_cast<Graphic*>(raw)) graphics_.push_back(g);
+    if (auto* g = dynamic_cast<Graphic*>(raw)) {
+      graphics_.push_back(g);
+      if (auto* t = dynamic_cast<const Text*>(g)) text = t;
+    }
     if (auto* m = dynamic_cast<RectMask*>(raw); m && !n.mask) n.mask = m;
   }
   n.groupsEnd = static_cast<std::uint32_t>(canvasGroups_.size());
   n.graphicsEnd = static_cast<std::uint32_t>(graphics_.size());
   const int self = static_cast<int>(nodes_.size());
+  const auto fitters = o.GetComponents<ContentSizeFitter>();
+  if (!fitters.empty()) {
+    drives = true;
+    if (text) texts_.push_back(text);
+  }
   nodes_.push_back(n);
+  drivers_.push_back(drives ? 1 : 0);
   for (const auto& child : o.Children()) AddNode(*child, self);
-  for (auto* f : o.GetComponents<ContentSizeFitter>()) fitters_.push_back(f);
+  for (auto* f : fitters) fitters_.push_back(f);
 }
 
 void UiSystem::SortTrees() {
@@ -137,6 +181,10 @@ void UiSystem::Walk(Visit&& visit) {
   for (const std::uint32_t treeIndex : treeOrder_) {
     const Tree& tree = trees_[treeIndex];
     const float scale = tree.canvas->ScaleFactor();
+    // The root covers the screen and lays its children out in the safe area; a background among
+    // them may ask for the whole screen.
+    const RectTransform::Placement screen = RectTransform::ScreenPlacement(scale);
+    const RectTransform::Placement safe = RectTransform::SafePlacement(scale);
     for (std::uint32_t i = tree.nodesBegin; i < tree.nodesEnd; ++i) {
       const Node& n = nodes_[i];
       Inherited state = n.parent < 0 ? Inherited{kEverywhere, 1, true} : inherited_[n.parent];
@@ -154,15 +202,21 @@ void UiSystem::Walk(Visit&& visit) {
         state.blocks = state.blocks && g->blocksRaycasts;
       }
       if (n.rect) {
-        const RectTransform::Placement placed =
-            n.parent < 0 ? RectTransform::ScreenPlacement(scale) : n.rect->PlaceIn(placements_[n.parent]);
-        placements_[i] = placed;
-        const Rect rect{placed.canvas.x * scale, placed.canvas.y * scale, placed.canvas.width * scale,
-                        placed.canvas.height * scale};
+        Rect canvasRect;
+        if (n.parent < 0) {
+          placements_[i] = safe;
+          canvasRect = screen.canvas;
+        } else {
+          placements_[i] =
+              n.rect->PlaceIn(n.underRoot && n.rect->ignoreSafeArea ? screen : placements_[n.parent]);
+          canvasRect = placements_[i].canvas;
+        }
+        const Rect rect{canvasRect.x * scale, canvasRect.y * scale, canvasRect.width * scale,
+                        canvasRect.height * scale};
         if (n.graphicsBegin != n.graphicsEnd) visit(n, rect, state, scale);
         if (n.mask && n.mask->Enabled()) state.clip = state.clip.Intersect(rect);
       } else {
-        placements_[i] = n.parent < 0 ? RectTransform::ScreenPlacement(scale) : placements_[n.parent];
+        placements_[i] = n.parent < 0 ? safe : placements_[n.parent];
       }
       inherited_[i] = state;
     }
@@ -210,29 +264,104 @@ bool UiSystem::IsTouchCaptured(std::int64_t finger) const {
                      [finger](const Capture& c) { return c.finger == finger; });
 }
 
-void UiSystem::Layout() {
+namespace {
+
+// A quick mix of 64-bit words (a multiply and a shift per word): it only has to notice changes, and
+// it runs over every widget on every hit test, so it must cost next to nothing.
+struct Fingerprint {
+  std::uint64_t h = 0x243F6A8885A308D3ull;
+  void Word(std::uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  void Bytes(const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      Word(w);
+    }
+    std::uint64_t rest = n;
+    for (; i < n; ++i) rest = (rest << 8) | b[i];
+    Word(rest);
+  }
+  template <class T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+}  // namespace
+
+std::uint64_t UiSystem::LayoutFingerprint() const {
+  Fingerprint f;
+  f.Add(StructureVersion());
+  f.Add(Screen::Version());
+  for (const Tree& t : trees_) f.Add(t.canvas->ScaleFactor());
+  for (const RectTransform* watched : watchedRects_) {
+    const RectTransform& r = *watched;
+    const float values[10] = {
+        r.anchorMin.x, r.anchorMin.y, r.anchorMax.x, r.anchorMax.y,        r.pivot.x,
+        r.pivot.y,     r.sizeDelta.x, r.sizeDelta.y, r.anchoredPosition.x, r.anchoredPosition.y};
+    f.Bytes(values, sizeof values);
+  }
+  for (const LayoutGroup* g : layouts_) f.Add(g->LayoutSettings());
+  for (const ContentSizeFitter* c : fitters_) {
+    f.Add(c->horizontalFit);
+    f.Add(c->verticalFit);
+  }
+  for (const LayoutElement* e : elements_) {
+    f.Add(e->ignoreLayout);
+    f.Add(e->preferredWidth);
+    f.Add(e->preferredHeight);
+  }
+  for (const Text* t : texts_) {
+    f.Add(t->fontSize);
+    f.Add(t->wrap);
+    f.Add(t->text.size());
+    f.Bytes(t->text.data(), t->text.size());
+  }
+  return f.h;
+}
+
+bool UiSystem::LayoutPass() {
   // Sizes that follow content first (children before parents), then groups place their children
-  // (parents before children, so a child group works inside its final rectangle). A fitter or
-  // group that changes the structure (rare) makes the lists stale: they are made again and the
-  // pass repeated, a bounded number of times.
-  for (int pass = 0; pass < 3; ++pass) {
+  // (parents before children, so a child group works inside its final rectangle).
+  const std::uint64_t version = treesVersion_;
+  for (std::size_t t = 0; t < treeOrder_.size(); ++t) {
+    const Tree& tree = trees_[treeOrder_[t]];
+    for (std::uint32_t k = tree.fittersBegin; k < tree.fittersEnd; ++k) {
+      if (fitters_[k]->Enabled()) fitters_[k]->Fit();
+      if (StructureVersion() != version) return false;
+    }
+    for (std::uint32_t k = tree.layoutsBegin; k < tree.layoutsEnd; ++k) {
+      if (layouts_[k]->Enabled()) layouts_[k]->Arrange();
+      if (StructureVersion() != version) return false;
+    }
+  }
+  return true;
+}
+
+void UiSystem::Layout() {
+  Refresh();
+  if (fitters_.empty() && layouts_.empty()) return;  // nothing here sizes or places widgets
+  if (!layoutDirty_ && LayoutFingerprint() == laidOut_) return;
+  // A pass can change what an earlier one read (a fitter sized by a group's width), and a fitter
+  // or group may change the structure (rare; the lists are made again): passes repeat until the
+  // fingerprint holds still, a bounded number of times.
+  ++layoutRuns_;
+  std::uint64_t before = 0;
+  for (int pass = 0; pass < 4; ++pass) {
     Refresh();
     SortTrees();
-    const std::uint64_t version = treesVersion_;
-    bool changed = false;
-    for (std::size_t t = 0; t < treeOrder_.size() && !changed; ++t) {
-      const Tree& tree = trees_[treeOrder_[t]];
-      for (std::uint32_t k = tree.fittersBegin; k < tree.fittersEnd && !changed; ++k) {
-        if (fitters_[k]->Enabled()) fitters_[k]->Fit();
-        changed = StructureVersion() != version;
-      }
-      for (std::uint32_t k = tree.layoutsBegin; k < tree.layoutsEnd && !changed; ++k) {
-        if (layouts_[k]->Enabled()) layouts_[k]->Arrange();
-        changed = StructureVersion() != version;
-      }
-    }
-    if (!changed) return;
+    before = LayoutFingerprint();
+    if (!LayoutPass()) continue;
+    if (LayoutFingerprint() == before) break;
   }
+  Refresh();
+  laidOut_ = LayoutFingerprint();
+  layoutDirty_ = false;
 }
 
 void UiSystem::SetSelected(SceneObject* object) {

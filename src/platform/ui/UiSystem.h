@@ -12,6 +12,12 @@
 // about, made again whenever any scene's structure changes (StructureVersion); rectangles, group
 // opacity and flags are read fresh at every use, so a hit test is right at once after a change.
 //
+// Layout (content size fitters, then layout groups) is redone only when something it reads has
+// changed: the structure, the screen's size or safe area, a canvas's scale, a rectangle's anchors,
+// pivot, position or size that layout reads, or a text a fitter sizes to. The check is a fingerprint of those
+// values taken after each layout (game code writes the widgets' fields directly), the settings of
+// layout groups, fitters and layout elements included.
+//
 // Each frame (after the components' Update): layout, then every touch of this frame is routed.
 // A touch that begins on a widget belongs to the UI until it ends: the widget gets its press,
 // drags and click (see PointerEvents.h). A touch that begins elsewhere is left to the game, which
@@ -35,9 +41,11 @@ class Canvas;
 class CanvasGroup;
 class ContentSizeFitter;
 class Input;
+class LayoutElement;
 class LayoutGroup;
 class RectMask;
 class RectTransform;
+class Text;
 class UiPainter;
 
 struct RaycastResult {
@@ -69,8 +77,13 @@ class UiSystem : public SceneSystem {
   // True while the touch with that finger belongs to a widget (it began on one).
   bool IsTouchCaptured(std::int64_t fingerId) const;
 
-  // Runs layout groups and content size fitters (each frame, and before every ray cast).
+  // Runs layout groups and content size fitters when anything they read has changed (checked each
+  // frame, and before every ray cast).
   void Layout();
+  // Makes the next Layout run whatever the fingerprint says.
+  void MarkLayoutDirty() { layoutDirty_ = true; }
+  // How many times layout has really run (for tests and benchmarks).
+  std::uint64_t LayoutRuns() const { return layoutRuns_; }
   // Routes this frame's touches; Update calls it with Input::Get().
   void RouteTouches(const Input& input);
 
@@ -111,6 +124,7 @@ class UiSystem : public SceneSystem {
     const RectTransform* rect;  // nullptr: the parent's placement passes through
     int parent;                 // node index; -1 for the root canvas's object
     const RectMask* mask;
+    bool underRoot;                            // the nearest rectangle above is the root canvas's
     std::uint32_t groupsBegin, groupsEnd;      // into canvasGroups_
     std::uint32_t graphicsBegin, graphicsEnd;  // into graphics_
   };
@@ -128,6 +142,12 @@ class UiSystem : public SceneSystem {
   };
 
   void Refresh();
+  // One run of the fitters and groups; false when it changed the structure (lists are stale).
+  bool LayoutPass();
+  std::uint64_t LayoutFingerprint() const;
+  // Picks the rectangles layout reads: those of groups and fitters, their children and every
+  // rectangle above them. Only these go into the fingerprint.
+  void WatchWhatLayoutReads();
   void AddNode(SceneObject& o, int parent);
   void SortTrees();
   // Places every node of every tree in draw order, calling visit(node, screen rect, inherited
@@ -148,6 +168,13 @@ class UiSystem : public SceneSystem {
   std::vector<Graphic*> graphics_;
   std::vector<ContentSizeFitter*> fitters_;
   std::vector<LayoutGroup*> layouts_;
+  std::vector<const Text*> texts_;                  // texts that fitters size their objects to
+  std::vector<std::uint8_t> drivers_;               // per node: 1 where a group or fitter is
+  std::vector<const RectTransform*> watchedRects_;  // what layout reads (WatchWhatLayoutReads)
+  std::vector<const LayoutElement*> elements_;
+  std::uint64_t laidOut_ = 0;  // fingerprint after the last layout
+  bool layoutDirty_ = true;
+  std::uint64_t layoutRuns_ = 0;
   // Scratch of every use, kept to spare allocations.
   std::vector<std::uint32_t> treeOrder_;  // trees_ by sortingOrder
   std::vector<RectTransform::Placement> placements_;

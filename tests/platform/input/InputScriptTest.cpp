@@ -168,6 +168,33 @@ TEST_F(InputScriptTest, ATapOnAMissingWidgetIsAFailureAndTheScriptGoesOn) {
   EXPECT_EQ(VirtualAxes::Get("AButton"), 1);
 }
 
+// Positions that hold at any screen size: fractions of this frame's screen, and scene objects as
+// the resolver projects them (offset in world units), for down, move, up, tap and drag alike.
+TEST_F(InputScriptTest, PositionsAsScreenFractionsAndProjectedObjects) {
+  in.SetScreenSize(2340, 1080);
+  InputScript s = Script(R"([{"down": {"screen": [0.5, 0.25]}}, {"wait": 1},
+                             {"move": {"object": "Plane/Body", "offset": [0.5, -1]}}, {"wait": 1},
+                             {"up": {"object": "Plane/Body"}},
+                             {"tap": {"object": "Plane/Gone"}}])");
+  std::vector<Vec3> offsets;
+  s.SetObjectResolver([&](std::string_view path, Vec3 offset) -> std::optional<Vec2> {
+    offsets.push_back(offset);
+    if (path != "Plane/Body") return std::nullopt;
+    return Vec2(100 + offset.x * 10, 200 + offset.y * 10);
+  });
+  std::vector<Vec2> seen;
+  for (int f = 0; f < 3; ++f) {
+    Frame(s);
+    ASSERT_EQ(in.TouchCount(), 1) << "frame " << f;
+    seen.push_back(in.GetTouch(0).position);
+  }
+  EXPECT_EQ(seen, (std::vector<Vec2>{{1170, 270}, {105, 190}, {100, 200}}));
+  EXPECT_EQ(Phases(), "E");
+  EXPECT_EQ(offsets, (std::vector<Vec3>{{0.5f, -1, 0}, {0, 0, 0}, {0, 0, 0}}));
+  ASSERT_EQ(s.Failures().size(), 1u);
+  EXPECT_NE(s.Failures()[0].find("no scene object at 'Plane/Gone'"), std::string::npos) << s.Failures()[0];
+}
+
 TEST_F(InputScriptTest, TextKeysScreenshotsAndQuit) {
   InputScript s = Script(R"([{"text": "Wing"}, {"key": "Return"}, {"screenshot": "a.png"},
                              {"wait": 1}, {"screenshot": "b.png", "comment": "later"}, {"quit": true}])");
@@ -212,7 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"[{\"axis\": \"AButton\"}]", "needs a number \"value\""},
         BadScript{"[{\"key\": \"Space\"}]", "'key' should be"},
         BadScript{"[{\"expect\": {\"touches\": 1}}]", "should name an \"axis\" or an \"object\""},
-        BadScript{"[{\"tap\": \"\"}]", "names no object"}));
+        BadScript{"[{\"tap\": \"\"}]", "names no object"},
+        BadScript{"[{\"tap\": {\"screen\": [0.5]}}]", "'tap' should be a screen position"},
+        BadScript{"[{\"tap\": {\"object\": \"Plane\", \"offset\": [1]}}]", "'offset' of 'tap' should be"},
+        BadScript{"[{\"down\": {\"widget\": \"Canvas\"}}]", "'down' should be [x, y], {\"screen\""}));
 
 TEST(InputScriptFile, AMissingFileNamesThePath) {
   try {
