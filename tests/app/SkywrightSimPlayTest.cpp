@@ -33,9 +33,9 @@ TEST_F(SkywrightSimPlayTest, APlayedLevelReportsItsOutcomeAndMoney) {
   const Json report = ParseJson(run.out);
   std::vector<std::string> keys;
   for (const auto& [key, value] : report.items()) keys.push_back(key);
-  EXPECT_EQ(keys,
-            (std::vector<std::string>{"level", "outcome", "seconds", "pickups", "requiredPickups", "kills",
-                                      "reward", "moneyBefore", "moneyAfter", "partsLost", "distance"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"level", "outcome", "seconds", "pickups", "requiredPickups",
+                                            "kills", "reward", "moneyBefore", "moneyAfter", "partsLost",
+                                            "distance", "hitsTaken", "damageTaken", "projectilesFired"}));
   EXPECT_EQ(report["outcome"], "completed");
   EXPECT_FLOAT_EQ(report["moneyAfter"].get<float>() - report["moneyBefore"].get<float>(), 5);
   // The data folder given keeps the result.
