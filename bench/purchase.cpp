@@ -41,7 +41,7 @@ Workshop Open() {
   FirstTimeLaunchSequence::CreateDefaultJsonFilesInPersistentPath();  // the paints the plane needs
   PlayerData data;
   data.Money = 1e6f;
-  fs::WriteTextAtomic(UtilsPersistence::PlayerDataPath(), WriteRecord(data));
+  fs::WriteTextAtomic(PlayerDataPersistence::PlayerDataPath(), WriteRecord(data));
   fs::CreateDirectories(UtilsPersistence::SavedPlanesPath());
   Engine::Get().ResetScene("Workshop");
   const auto plane =

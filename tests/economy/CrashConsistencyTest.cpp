@@ -139,7 +139,7 @@ TEST_F(CrashConsistencyTest, ALevelRewardPaysItsCrystalsExactlyWhenTheRunIsRecor
         level.TotalPickups = 5;
         world.Levels.push_back(level);
         data.Progress.Worlds.push_back(world);
-        fs::WriteTextAtomic(UtilsPersistence::PlayerDataPath(), WriteRecord(data));
+        fs::WriteTextAtomic(PlayerDataPersistence::PlayerDataPath(), WriteRecord(data));
         PreferenceStore::Instance().SetInt("CrystalCurrency", 10);
         PreferenceStore::Instance().Save();
       },

@@ -406,6 +406,8 @@ std::atomic<std::int64_t> g_settleNs{3'000'000'000};
 
 bool StampSettled(const FileStamp& stamp, std::int64_t takenNs) {
   return std::max(stamp.modifiedNs, stamp.changedNs) < takenNs - g_settleNs.load();
+}
+
 bool IsInterruptedWriteName(std::string_view name) {
   // "." + name + "." + pid + "-" + counter + ".tmp", as TemporaryPathFor makes them.
   constexpr std::string_view kSuffix = ".tmp";
