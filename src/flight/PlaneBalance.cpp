@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "flight/AerodynamicForces.h"
 #include "flight/PlaneMassProperties.h"
@@ -102,8 +103,26 @@ void PlaneBalance::Gather(SceneObject& root, std::vector<BalancePart>& out) {
   const Vec3 rootX = rootTransform.Rotation() * Vec3(1, 0, 0);
   root.VisitSubtree(
       [&](SceneObject& o) {
-        if (&o != &root && o.GetComponent<Rigidbody>()) return false;  // another body
-        PlanePart* part = o.GetComponent<PlanePart>();
+        // One pass over the object's components finds the few kinds the balance reads (by type
+        // name: far cheaper than a cast per kind on every part every frame).
+        PlanePart* part = nullptr;
+        LiftPart* lift = nullptr;
+        ThrustPart* thrust = nullptr;
+        const BoxCollider* box = nullptr;
+        for (const auto& c : o.Components()) {
+          const std::string_view type = c->TypeName();
+          if (type == PlanePart::kTypeName) {
+            if (!part) part = static_cast<PlanePart*>(c.get());
+          } else if (type == LiftPart::kTypeName) {
+            if (!lift) lift = static_cast<LiftPart*>(c.get());
+          } else if (type == ThrustPart::kTypeName) {
+            if (!thrust) thrust = static_cast<ThrustPart*>(c.get());
+          } else if (type == BoxCollider::kTypeName) {
+            if (!box) box = static_cast<const BoxCollider*>(c.get());
+          } else if (type == Rigidbody::kTypeName && &o != &root) {
+            return false;  // another body
+          }
+        }
         if (!part) return true;
         const Transform& t = o.GetTransform();
         const Mat4& m = t.LocalToWorldMatrix();
@@ -115,7 +134,7 @@ void PlaneBalance::Gather(SceneObject& root, std::vector<BalancePart>& out) {
         const Vec3 y = toRoot * Vec3(m[1]);
         p.axisX = SafeNormalize(Vec2(x.x, x.y));
         p.axisY = SafeNormalize(Vec2(y.x, y.y));
-        if (const auto* box = o.GetComponent<BoxCollider>()) {
+        if (box) {
           const Bounds b = box->GetBounds();
           const Vec3 e = b.Size() * 0.5f;
           const float half = std::fabs(rootX.x) * e.x + std::fabs(rootX.y) * e.y + std::fabs(rootX.z) * e.z;
@@ -124,14 +143,14 @@ void PlaneBalance::Gather(SceneObject& root, std::vector<BalancePart>& out) {
           p.maxX = centre + half;
           p.hasExtent = true;
         }
-        if (LiftPart* lift = o.GetComponent<LiftPart>()) {
+        if (lift) {
           p.isWing = true;
           p.wingArea = part->data.AreaCrossSectionY > 0 ? part->data.AreaCrossSectionY : 0;
           p.liftCoefficientAtZero = FiniteOr(lift->data.LiftCoefficientAtZeroAoA, 0);
           p.inducedDenominator =
               aero::InducedDragDenominator(lift->data.WingSpan, p.wingArea, lift->data.EfficiencyFactor);
           p.liftCenter = FiniteOr(Vec2(lift->data.LiftCenter.x, lift->data.LiftCenter.y), Vec2(0));
-        } else if (ThrustPart* thrust = o.GetComponent<ThrustPart>()) {
+        } else if (thrust) {
           p.isThruster = true;
           if (thrust->data.ThrustCenter.x == kThrustCenterUnset) thrust->GetLatestData();  // measure it now
           p.thrustCenter = FiniteOr(Vec2(thrust->data.ThrustCenter.x, thrust->data.ThrustCenter.y), Vec2(0));

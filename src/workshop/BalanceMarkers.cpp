@@ -34,6 +34,13 @@ Vec3 TowardsEye(const Vec3& point, const Vec3& eye) {
   return point + toEye * (std::min(1.0f, 0.4f * distance) / distance);
 }
 
+// One colour along the whole line; the gradient's storage is kept once made.
+void Paint(LineRenderer& line, const Color& color) {
+  auto& keys = line.colorGradient.keys;
+  if (keys.size() == 1 && keys[0].color == color) return;
+  keys.assign(1, GradientColorKey{0, color});
+}
+
 Color VerdictColor(PlaneBalance::Verdict verdict) {
   switch (verdict) {
     case PlaneBalance::Verdict::Balanced:
@@ -49,6 +56,14 @@ Color VerdictColor(PlaneBalance::Verdict verdict) {
 }
 
 }  // namespace
+
+void BalanceMarkers::Reflect(FieldVisitor& v) {
+  v("toggle", toggle);
+  v("summaryText", summaryText);
+  v("summaryPanel", summaryPanel);
+  v("ringRadius", ringRadius);
+  v("lineWidth", lineWidth);
+}
 
 void BalanceMarkers::Start() {
   if (Toggle* t = toggle.Get()) {
@@ -91,7 +106,7 @@ void BalanceMarkers::Ring(std::size_t index, const Vec3& centre, float radius, c
   }
   line.loop = true;
   line.startWidth = line.endWidth = lineWidth;
-  line.colorGradient = Gradient::Constant(color);
+  Paint(line, color);
 }
 
 void BalanceMarkers::Segment(std::size_t index, const Vec3& from, const Vec3& to, const Color& color,
@@ -103,7 +118,7 @@ void BalanceMarkers::Segment(std::size_t index, const Vec3& from, const Vec3& to
   line.loop = false;
   line.startWidth = lineWidth;
   line.endWidth = lineWidth * endWidthFactor;
-  line.colorGradient = Gradient::Constant(color);
+  Paint(line, color);
 }
 
 void BalanceMarkers::Refresh(SceneObject* root, const Vec3& eye) {

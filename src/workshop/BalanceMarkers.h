@@ -32,13 +32,7 @@ class BalanceMarkers : public Component {
   float ringRadius = 0.07f;             // world units
   float lineWidth = 0.02f;
 
-  void Reflect(FieldVisitor& v) override {
-    v("toggle", toggle);
-    v("summaryText", summaryText);
-    v("summaryPanel", summaryPanel);
-    v("ringRadius", ringRadius);
-    v("lineWidth", lineWidth);
-  }
+  void Reflect(FieldVisitor& v) override;
   void Start() override;
   void LateUpdate() override;
   void OnDestroy() override;
