@@ -14,6 +14,7 @@
 #include "flight/ActivePlaneManager.h"
 #include "flight/PlaneRootPhysics.h"
 #include "flight/WindSource.h"
+#include "plane/GunPart.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
@@ -24,6 +25,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
 
 namespace sw::sim {
@@ -180,9 +182,16 @@ int RunFly(const SimArguments& arguments) {
   manager.SetActivePlane(root);
   root->GetTransform().SetPositionAndRotation(Vec3(0), QuatFromZ(options.angle));
   for (const auto& [name, value] : options.axes) VirtualAxes::Set(name, value);
+  // Every shot of the plane's guns (they fire only after the launch is announced).
+  long long shots = 0;
+  std::vector<Subscription> shotCounters;
+  for (GunPart* gun : root->GetComponentsInChildren<GunPart>(true))
+    shotCounters.push_back(gun->FiredEvent.Subscribe([&shots] { ++shots; }));
   Engine::Get().Frame(0);
 
   manager.SimulatePhysics(true, options.velocity, root, true);
+  // As the launch point does: guns and whatever else waits for the throw hear of it.
+  EventAggregator::Instance().PlaneLaunchedEvent.Invoke(root);
   const PlaneRootPhysics& physics = *root->GetComponent<PlaneRootPhysics>();
   const Rigidbody& body = *root->GetComponent<Rigidbody>();
 
@@ -213,6 +222,7 @@ int RunFly(const SimArguments& arguments) {
   report["rotation"] = ToJsonValue(WrapDegrees180(root->GetTransform().EulerAngles().z));
   report["maxAltitude"] = ToJsonValue(maxAltitude);
   report["distance"] = ToJsonValue(static_cast<float>(distance));
+  report["shots"] = shots;
   Json lost = Json::array();
   Json parts = Json::array();
   for (std::size_t i = 0; i < physics.GatheredPartCount(); ++i) {

@@ -1,9 +1,9 @@
 // skywright-sim resave PLANE.json OUT.json: build, capture as the game saves, write.
 #include "SimCommand.h"
 #include "plane/PlaneTreePersistence.h"
-#include "platform/core/RecordText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Record.h"
+#include "platform/core/RecordText.h"
 #include "platform/core/Storage.h"
 
 namespace sw::sim {

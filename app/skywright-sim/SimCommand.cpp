@@ -44,7 +44,9 @@ SimArguments ParseSimArguments(const std::vector<std::string>& args) {
   SimArguments out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a.size() > 2 && a.starts_with("--")) {
+    if (a == "--grid") {
+      out.options.emplace_back(a, "");
+    } else if (a.size() > 2 && a.starts_with("--")) {
       if (i + 1 >= args.size()) throw UsageError("option " + a + " needs a value");
       out.options.emplace_back(a, args[++i]);
     } else if (out.command.empty()) {
@@ -78,13 +80,28 @@ std::string SimUsage() {
          "      (collisions then damage parts), --gravity the downward acceleration (default 9.81).\n"
          "      Prints {\"steps\", \"time\", \"position\": [x, y], \"velocity\": [vx, vy], \"rotation\": "
          "deg\n"
-         "      (-180..180], \"maxAltitude\", \"distance\" (path length), \"lostParts\": [PartID...],\n"
+         "      (-180..180], \"maxAltitude\", \"distance\" (path length), \"shots\" (gun shots fired),\n"
+         "      \"lostParts\": [PartID...],\n"
          "      \"parts\": [{\"PartID\", \"Durability\"}...]}. --trace writes one JSON line per step, after "
          "its\n"
          "      forces are computed: {\"step\", \"time\" (since the launch), \"position\", \"velocity\",\n"
          "      \"parts\": [{\"PartID\", \"drag\", \"lift\", \"inducedDrag\", \"thrust\", "
          "\"forceSum\"}...]},\n"
          "      forces in world axes as applied; step 0 is the first step after the launch.\n"
+         "  skywright-sim play LEVEL --plane PLANE.json [--throw ANGLE_DEG,POWER] [--axis NAME=VALUE]...\n"
+         "                  [--seconds S] [--data-dir DIR] [--trace FILE]\n"
+         "      Plays the level scene headless in 0.02 s steps with the plane as the player's last\n"
+         "      purchased one: skips the intro with a tap, throws through the launch point by a scripted\n"
+         "      drag (POWER 0..1 of the toss radius, ANGLE_DEG above the horizontal in the direction the\n"
+         "      level is flown), holds the axes, and flies until the level ends or S seconds (default 60)\n"
+         "      pass. Prints {\"level\", \"outcome\" (completed, failed, stopped, out_of_area, timeout),\n"
+         "      \"seconds\", \"pickups\", \"requiredPickups\", \"kills\", \"reward\", \"moneyBefore\",\n"
+         "      \"moneyAfter\", \"partsLost\", \"distance\"}. Without --data-dir it plays in a fresh "
+         "folder.\n"
+         "  skywright-sim play LEVEL --grid --plane PLANE.json [--plane PLANE.json]... [options]\n"
+         "      Plays the 63 throws of the difficulty grid (0..60 deg by 10 x power 0.2..1.0 by 0.1), each\n"
+         "      from the same player data, and prints {\"level\", \"throws\", \"planes\": [{\"plane\",\n"
+         "      \"winFraction\", \"wins\": [[angle, power]...]}...]}.\n"
          "  skywright-sim resave PLANE.json OUT.json [--data-dir DIR]\n"
          "      Builds the plane, captures it back as the game saves it and writes the compact text to "
          "OUT.json.\n"

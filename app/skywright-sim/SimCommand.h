@@ -23,9 +23,10 @@ class UsageError : public std::runtime_error {
 };
 
 struct SimArguments {
-  std::string command;                  // "inspect", "resave", "prefs", "fly"
+  std::string command;                  // "inspect", "resave", "prefs", "fly", "play"
   std::vector<std::string> positional;  // in order
-  // Options with their value, in order ("--data-dir", "DIR"). Every option takes one value.
+  // Options with their value, in order ("--data-dir", "DIR"). Every option takes one value but
+  // the flags ("--grid"), which get an empty one.
   std::vector<std::pair<std::string, std::string>> options;
 
   // The value of an option given at most once; none when absent.
@@ -51,6 +52,7 @@ PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path);
 
 int RunInspect(const SimArguments& arguments);
 int RunFly(const SimArguments& arguments);
+int RunPlay(const SimArguments& arguments);
 int RunResave(const SimArguments& arguments);
 int RunPrefs(const SimArguments& arguments);
 

@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
       status = RunPrefs(arguments);
     else if (arguments.command == "fly")
       status = RunFly(arguments);
+    else if (arguments.command == "play")
+      status = RunPlay(arguments);
     else
       throw UsageError("unknown command '" + arguments.command + "'; see --help");
   } catch (const UsageError& e) {

@@ -48,7 +48,7 @@ TEST_F(SkywrightSimFlyTest, FlyReportsWhereThePlaneWent) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : report.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"steps", "time", "position", "velocity", "rotation",
-                                            "maxAltitude", "distance", "lostParts", "parts"}));
+                                            "maxAltitude", "distance", "shots", "lostParts", "parts"}));
   EXPECT_EQ(report["steps"], 50);
   EXPECT_FLOAT_EQ(F(report["time"]), 1);
   EXPECT_GT(F(report["position"][0]), 5);  // on its way forward
@@ -164,6 +164,31 @@ TEST_F(SkywrightSimFlyTest, MalformedOptionsEndWithOneLine) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
   EXPECT_NE(Sim("--help").out.find("fly PLANE.json"), std::string::npos);
+}
+
+// The throw is announced as a level's launch point announces it, so a gun bound to a held axis
+// fires in the air; without the axis it stays silent.
+TEST_F(SkywrightSimFlyTest, AGunOnAHeldAxisFiresAfterTheThrow) {
+  Json plane =
+      ParseJson(fs::ReadText(std::string(SW_RESOURCE_DIR) + "/../tests/data/FlightPlanes/FlightGlider.json"));
+  Json gun = plane["PlaneParts"][1];
+  gun["TemplateName"] = "FlightGun";
+  gun["PartID"] = "00000000-0000-4000-8000-0000000000a1";
+  gun["ParentID"] = plane["PlaneParts"][0]["PartID"];
+  gun["UIAxisName"] = "AButton";
+  plane["PlaneParts"].push_back(gun);
+  plane["StructuralParts"].push_back(Json{{"PartID", gun["PartID"]}});
+  const std::string file = folder_.File("GunGlider.json");
+  fs::WriteText(file, WriteJson(plane));
+  for (const auto& [axis, fires] : {std::pair{" --axis AButton=1", true}, std::pair{"", false}}) {
+    const SimRun run = Sim("fly '" + file + "' --velocity 8,0 --seconds 2" + axis);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json report = ParseJson(run.out);
+    if (fires)
+      EXPECT_GE(report["shots"].get<int>(), 2);
+    else
+      EXPECT_EQ(report["shots"].get<int>(), 0);
+  }
 }
 
 }  // namespace

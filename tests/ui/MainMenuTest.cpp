@@ -45,7 +45,8 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
     const char* button;
     const char* scene;
   };
-  const Case cases[] = {{"WorkshopButton", "Workshop"}, {"PlayButton", "LevelSelection"}};
+  // Play opens the workshop with its level selection showing.
+  const Case cases[] = {{"WorkshopButton", "Workshop"}, {"PlayButton", "Workshop"}};
   for (const Case& c : cases) {
     OpenMenu();
     ASSERT_TRUE(ButtonAt(Button(c.button))->IsInteractable()) << c.button;
@@ -55,8 +56,8 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
   }
 }
 
-// The screens that stand in for ones still to come (the first-launch tutorial, the level
-// selection) never leave the player stuck: each has buttons on to real screens.
+// The screen that stands in for one still to come (the first-launch tutorial) never leaves the
+// player stuck: it has buttons on to real screens.
 TEST_F(MainMenuTest, StandInScreensLeadOn) {
   struct Case {
     const char* screen;
@@ -64,8 +65,7 @@ TEST_F(MainMenuTest, StandInScreensLeadOn) {
     const char* scene;
   };
   const Case cases[] = {{"WorkshopTutorial", "Canvas/Panel/WorkshopButton", "Workshop"},
-                        {"WorkshopTutorial", "Canvas/Panel/MenuButton", "MainMenu"},
-                        {"LevelSelection", "Canvas/Panel/BackButton", "MainMenu"}};
+                        {"WorkshopTutorial", "Canvas/Panel/MenuButton", "MainMenu"}};
   for (const Case& c : cases) {
     Engine::Get().LoadSceneNow(c.screen);
     Frame();

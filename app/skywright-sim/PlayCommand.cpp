@@ -1,0 +1,159 @@
+// skywright-sim play LEVEL --plane FILE.json [options]: plays the real level scene headless and
+// reports how the level went; with --grid, the share of the difficulty grid's throws that win.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "SimCommand.h"
+#include "level/LevelPlay.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Record.h"
+#include "platform/core/Storage.h"
+#include "progress/PlayerDataPersistence.h"
+#include "shared/GlobalNames.h"
+#include "startup/FirstTimeLaunchSequence.h"
+
+namespace sw::sim {
+namespace {
+
+constexpr float kMaxSeconds = 3600;  // an hour of flight: beyond is a typo
+
+float Number(std::string_view text, std::string_view option) {
+  float value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    throw UsageError("option " + std::string(option) + " needs a finite number, not '" + std::string(text) +
+                     "'");
+  return value;
+}
+
+LevelThrow ParseThrow(std::string_view text) {
+  const auto comma = text.find(',');
+  if (comma == std::string_view::npos)
+    throw UsageError("option --throw needs ANGLE_DEG,POWER, not '" + std::string(text) + "'");
+  LevelThrow t{Number(text.substr(0, comma), "--throw"), Number(text.substr(comma + 1), "--throw")};
+  if (t.power < 0)
+    throw UsageError("option --throw needs a power of 0 or more, not '" + std::string(text) + "'");
+  return t;
+}
+
+std::vector<std::pair<std::string, float>> ParseAxes(const SimArguments& arguments) {
+  std::vector<std::pair<std::string, float>> axes;
+  for (const std::string& axis : arguments.Values("--axis")) {
+    const auto equals = axis.find('=');
+    const std::string name = axis.substr(0, equals);
+    const bool known = name == GlobalNames::VerticalInputAxisName ||
+                       name == GlobalNames::HorizontalInputAxisName ||
+                       name == GlobalNames::AButtonInputAxisName || name == GlobalNames::BButtonInputAxisName;
+    if (equals == std::string::npos || !known)
+      throw UsageError(
+          "option --axis needs NAME=VALUE with NAME one of VerticalStick1, HorizontalStick2, AButton, "
+          "BButton, not '" +
+          axis + "'");
+    for (const auto& held : axes)
+      if (held.first == name) throw UsageError("control axis " + name + " is given twice");
+    axes.emplace_back(name, Number(std::string_view(axis).substr(equals + 1), "--axis"));
+  }
+  return axes;
+}
+
+// A data folder for this run only, removed when the command ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() / ("skywright-sim-play-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::string Path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+int RunPlay(const SimArguments& arguments) {
+  arguments.Expect(1, "LEVEL",
+                   {"--plane", "--throw", "--axis", "--seconds", "--data-dir", "--trace", "--grid"},
+                   {"--axis", "--plane"});
+  const bool grid = arguments.Option("--grid").has_value();
+  const std::vector<std::string> planes = arguments.Values("--plane");
+  if (planes.empty()) throw UsageError("'play' needs --plane FILE.json");
+  if (!grid && planes.size() > 1) throw UsageError("'play' flies one --plane (several only with --grid)");
+  if (grid && arguments.Option("--throw")) throw UsageError("--grid makes its own throws; leave out --throw");
+
+  LevelPlayOptions options;
+  options.level = arguments.positional[0];
+  options.axes = ParseAxes(arguments);
+  if (const auto t = arguments.Option("--throw")) options.toss = ParseThrow(*t);
+  if (const auto s = arguments.Option("--seconds")) {
+    options.seconds = Number(*s, "--seconds");
+    if (options.seconds < 0 || options.seconds > kMaxSeconds)
+      throw UsageError("option --seconds needs a length of flight from 0 to 3600, not '" + *s + "'");
+  }
+  if (const auto t = arguments.Option("--trace")) {
+    if (t->empty()) throw UsageError("option --trace needs a file name");
+    options.tracePath = *t;
+  }
+
+  std::optional<ScratchFolder> scratch;
+  if (!arguments.Option("--data-dir")) {
+    scratch.emplace();
+    PersistentDirectory::Set(scratch->Path());
+  }
+  StartHeadless(arguments);
+  std::vector<PlaneTreeJsonFormat> records;
+  for (const std::string& path : planes) records.push_back(ReadPlaneArgument(path));
+  // A fresh folder gets what a first launch gives it; an existing one keeps the player's files.
+  try {
+    FirstTimeLaunchSequence::LaunchReset();
+  } catch (const std::exception& e) {
+    throw SimError(std::string("the data folder cannot be made ready: ") + e.what());
+  }
+  if (!Engine::Get().CanLoadScene(options.level))
+    throw SimError("there is no level scene named '" + options.level + "'");
+
+  if (!grid) {
+    options.plane = records.front();
+    const LevelPlayReport report = LevelPlay::Run(options);
+    std::printf("%s\n", WriteJson(report.ToJson()).c_str());
+    return 0;
+  }
+  const std::vector<LevelThrow> throws = LevelPlay::GridThrows();
+  Json out = Json::object();
+  out["level"] = options.level;
+  out["throws"] = throws.size();
+  Json results = Json::array();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    options.plane = records[i];
+    std::vector<std::string> outcomes;
+    const float fraction = LevelPlay::WinFraction(options, throws, &outcomes);
+    Json entry = Json::object();
+    entry["plane"] = std::filesystem::path(planes[i]).stem().string();
+    entry["winFraction"] = ToJsonValue(fraction);
+    Json wins = Json::array();
+    for (std::size_t k = 0; k < throws.size(); ++k)
+      if (outcomes[k] == "completed")
+        wins.push_back(Json::array({ToJsonValue(throws[k].angleDegrees), ToJsonValue(throws[k].power)}));
+    entry["wins"] = std::move(wins);
+    results.push_back(std::move(entry));
+  }
+  out["planes"] = std::move(results);
+  std::printf("%s\n", WriteJson(out).c_str());
+  return 0;
+}
+
+}  // namespace sw::sim
