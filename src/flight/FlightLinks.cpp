@@ -1,7 +1,6 @@
 #include "flight/FlightLinks.h"
 
 #include "flight/ActivePlaneManager.h"
-#include "flight/GunProjectile.h"
 #include "flight/IProjectile.h"
 #include "plane/GunPart.h"
 #include "plane/PlaneLinks.h"
@@ -19,11 +18,10 @@ void LaunchProjectile(GunPart& gun, SceneObject& projectile) {
   const Vec3 rootVelocity = rootBody ? rootBody->Velocity() : Vec3(0);
   const SceneObject* muzzle = gun.firePoint.Object();
   const Vec3 muzzleAxis = (muzzle ? muzzle->GetTransform() : gun.GetTransform()).Right();
-  for (GunProjectile* carrier : projectile.GetComponentsInChildren<GunProjectile>(true))
-    carrier->shooterRoot = Handle<SceneObject>(&root);
-  if (gun.overrideDmg)
-    for (IProjectile* carrier : projectile.GetComponentsInChildren<IProjectile>(true))
-      carrier->SetProjectileDamage(gun.overrideDamage);
+  for (IProjectile* carrier : projectile.GetComponentsInChildren<IProjectile>(true)) {
+    carrier->SetShooter(&root);
+    if (gun.overrideDmg) carrier->SetProjectileDamage(gun.overrideDamage);
+  }
   if (Rigidbody* body = projectile.GetComponentInChildren<Rigidbody>(true))
     body->SetVelocity(rootVelocity + muzzleAxis * gun.projectileVelocity);
 }

@@ -80,7 +80,7 @@ std::string Pretty(const Json& json) {
 bool GeneratedComponent(const Json& component) {
   const std::string type = component.value("type", "");
   return type == "BoxCollider" || type == "PlanePart" || type == "GunPart" || type == "PartAcceleration" ||
-         type == "MeshRenderer" || type == "SphereCollider" || type == "Rigidbody" || type == "GunProjectile";
+         type == "MeshRenderer" || type == "SphereCollider" || type == "Rigidbody" || type == "Projectile";
 }
 bool GeneratedChild(const Json& child) {
   const std::string name = child.value("name", "");

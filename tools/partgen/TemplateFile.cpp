@@ -105,7 +105,7 @@ Json BulletTemplate(const std::string& meshName) {
                    Json{{"type", "Rigidbody"}, {"mass", Number(0.05f)}, {"useGravity", false}},
                    // Hits hurt what they strike (never the shooter), and a shot that hits nothing
                    // is gone after its lifetime instead of flying on for ever.
-                   Json{{"type", "GunProjectile"}, {"damage", Number(10)}, {"lifeTime", Number(5)}},
+                   Json{{"type", "Projectile"}, {"damage", Number(10)}, {"lifeTime", Number(5)}},
                })}};
 }
 

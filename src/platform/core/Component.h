@@ -42,6 +42,9 @@ class Component {
   virtual const char* TypeName() const = 0;
   // Declares the scene-set fields (see Reflect.h). Call the base class's Reflect too.
   virtual void Reflect(FieldVisitor&) {}
+  // Checks the scene-set fields once a scene or template file has set them; throws FieldError
+  // naming the field that breaks a rule, so the file fails to load with that member's path.
+  virtual void Validate() const {}
 
   SceneObject& Object() const { return *object_; }
   Transform& GetTransform() const;

@@ -80,8 +80,11 @@ struct RemapReferences : FieldVisitor {
   explicit RemapReferences(const std::unordered_map<const SceneObject*, SceneObject*>& m) : map(m) {}
   void Visit(const char*, void* field, const FieldType& type) override {
     if (!type.referenceTarget) return;
-    auto it = map.find(type.referenceTarget(field));
-    if (it != map.end()) type.setReference(field, it->second);
+    const std::size_t count = type.referenceCount(field);
+    for (std::size_t i = 0; i < count; ++i) {
+      auto it = map.find(type.referenceTarget(field, i));
+      if (it != map.end()) type.setReference(field, i, it->second);
+    }
   }
 };
 

@@ -27,6 +27,7 @@ struct ListFields : FieldVisitor {
 struct PendingReference {
   void* field;
   const FieldType* type;
+  std::size_t index;
   std::string target;
   std::string where;
 };
@@ -61,10 +62,21 @@ struct Builder {
         throw SceneFileError(what + ": " + e.what());
       }
       if (entry->type->setReference) {
-        entry->type->setReference(entry->field, nullptr);
-        if (it.value().is_string() && !it.value().get<std::string>().empty())
-          references.push_back({entry->field, entry->type, it.value().get<std::string>(), fieldPath});
+        const std::size_t count = entry->type->referenceCount(entry->field);
+        for (std::size_t i = 0; i < count; ++i) {
+          entry->type->setReference(entry->field, i, nullptr);
+          const Json& path = it.value().is_array() ? it.value()[i] : it.value();
+          const std::string at =
+              it.value().is_array() ? fieldPath + "[" + std::to_string(i) + "]" : fieldPath;
+          if (path.is_string() && !path.get<std::string>().empty())
+            references.push_back({entry->field, entry->type, i, path.get<std::string>(), at});
+        }
       }
+    }
+    try {
+      c.Validate();
+    } catch (const FieldError& e) {
+      Fail(where + "." + e.member, e.what());
     }
   }
 
@@ -178,8 +190,8 @@ struct Builder {
         if (target) break;
       }
       if (!target) Fail(r.where, "no object at path '" + r.target + "'");
-      r.type->setReference(r.field, target);
-      if (!r.type->referenceTarget(r.field))
+      r.type->setReference(r.field, r.index, target);
+      if (!r.type->referenceTarget(r.field, r.index))
         Fail(r.where, "the object at '" + r.target + "' lacks the component this field refers to");
     }
   }

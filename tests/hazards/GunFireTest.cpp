@@ -1,9 +1,9 @@
 // A plane's gun fires real projectiles that hurt what they hit.
 #include <filesystem>
 
-#include "FlightTestSupport.h"
 #include "flight/DamageableObject.h"
-#include "flight/GunProjectile.h"
+#include "flight/FlightTestSupport.h"
+#include "hazards/Projectile.h"
 #include "plane/GunPart.h"
 #include "platform/input/VirtualAxes.h"
 #include "shared/EventAggregator.h"
@@ -32,7 +32,7 @@ class GunFireTest : public FlightFixture {
     target->materialType = MaterialType::Wood;  // impact × 1
     return target;
   }
-  GunProjectile* FindProjectile() { return scene().FindComponent<GunProjectile>(); }
+  Projectile* FindProjectile() { return scene().FindComponent<Projectile>(); }
   GunPart* gun = nullptr;
 };
 
@@ -47,10 +47,10 @@ TEST_F(GunFireTest, TheShotLeavesTheMuzzleWithThePlanesVelocityAdded) {
   Vec3 rootVelocity(0);
   gun->FiredEvent.AddListener([&] { rootVelocity = root->GetComponent<Rigidbody>()->Velocity(); });
   RunFrames(1);
-  GunProjectile* shot = FindProjectile();
+  Projectile* shot = FindProjectile();
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(gun->ammo, 0);
-  EXPECT_EQ(shot->shooterRoot.Get(), root);
+  EXPECT_EQ(shot->Shooter(), root);
   const Rigidbody* body = shot->Object().GetComponent<Rigidbody>();
   ASSERT_NE(body, nullptr);
   EXPECT_GT(rootVelocity.x, 5);
@@ -111,7 +111,7 @@ TEST(ShippedGuns, ShootProjectilesThatHurtAndEnd) {
       const Json projectile = Json::parse(fs::ReadText(resources + "/" + shot + ".json"));
       const Json* carrier = nullptr;
       for (const Json& c : projectile["components"])
-        if (c.value("type", "") == "GunProjectile") carrier = &c;
+        if (c.value("type", "") == "Projectile") carrier = &c;
       ASSERT_NE(carrier, nullptr) << shot << " carries no damage";
       EXPECT_GT(carrier->value("damage", 0.0f), 0);
       EXPECT_GT(carrier->value("lifeTime", 0.0f), 0);

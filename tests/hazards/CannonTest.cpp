@@ -1,0 +1,242 @@
+// Cannons: the fire rhythm, what a shot launches, and predictive aim that leads a moving target.
+#include <cmath>
+#include <limits>
+
+#include "HazardsTestSupport.h"
+#include "flight/DamageableObject.h"
+#include "hazards/AimAtPredictive.h"
+#include "hazards/Cannon.h"
+#include "hazards/MoveOnPath.h"
+#include "hazards/ProjectilePool.h"
+#include "shared/EventAggregator.h"
+
+namespace sw::test {
+namespace {
+
+class CannonTest : public HazardsFixture {
+ protected:
+  // A cannon at `position` whose muzzle sits 1 unit ahead along its forward (z) axis, turned to
+  // face +x, that starts firing when its first frame comes.
+  Cannon* MakeCannon(Vec3 position, float fireDelay) {
+    SceneObject* body = scene().CreateObject("Cannon");
+    body->GetTransform().SetPosition(position);
+    body->GetTransform().SetRotation(AimAtPredictive::LookRotation(Vec3(1, 0, 0), Quat(1, 0, 0, 0)));
+    SceneObject* muzzle = scene().CreateObject("Muzzle", &body->GetTransform());
+    muzzle->GetTransform().SetLocalPosition(Vec3(0, 0, 1));
+    auto* cannon = body->AddComponent<Cannon>();
+    cannon->fireDelay = fireDelay;
+    cannon->projectileTemplate = "Templates/Projectiles/HazardShell";
+    cannon->firePoint.Set(muzzle);
+    return cannon;
+  }
+};
+
+TEST_F(CannonTest, ShotsComeAtTheFirstTickAfterEachDelay) {
+  NoGravity();
+  const struct { float fireDelay; } cases[] = {{2}, {1}, {0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fireDelay);
+    Cannon* cannon = MakeCannon(Vec3(0, 50, 0), c.fireDelay);
+    RunFrames(1);  // starts firing
+    const double start = Time::GameTime();
+    std::vector<double> shots;
+    int seen = 0;
+    for (int frame = 0; frame < 600; ++frame) {  // 12 s
+      RunFrames(1);
+      if (cannon->ShotCount() != seen) {
+        seen = cannon->ShotCount();
+        shots.push_back(Time::GameTime());
+      }
+    }
+    ASSERT_GE(shots.size(), 3u);
+    double last = start;
+    for (const double t : shots) {
+      EXPECT_GE(t - last, c.fireDelay - 0.021) << t;  // a frame's resolution
+      EXPECT_LE(t - last, c.fireDelay + Cannon::kTick + 0.021) << t;
+      last = t;
+    }
+    EXPECT_EQ(HazardStats::Current().projectilesFired, cannon->ShotCount());
+    HazardStats::Reset();
+    scene().DestroyImmediate(&cannon->Object());
+    for (Projectile* p : scene().FindComponents<Projectile>()) scene().DestroyImmediate(&p->Object());
+  }
+}
+
+TEST_F(CannonTest, AShotLeavesTheMuzzleAlongItsForwardAxis) {
+  NoGravity();
+  Cannon* cannon = MakeCannon(Vec3(2, 3, 0), 2);
+  cannon->loopFromStart = false;
+  cannon->SetVelocity(12);
+  SceneObject* shot = cannon->ShootOnce();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_NEAR(glm::distance(shot->GetTransform().Position(), Vec3(3, 3, 0)), 0, 1e-5f);
+  const Vec3 velocity = shot->GetComponent<Rigidbody>()->Velocity();
+  EXPECT_NEAR(velocity.x, 12, 1e-4f);
+  EXPECT_NEAR(velocity.y, 0, 1e-4f);
+  EXPECT_EQ(shot->GetComponent<Projectile>()->Shooter(), &cannon->Object());
+  RunSeconds(1);
+  EXPECT_EQ(cannon->ShotCount(), 1);  // not firing on its own
+}
+
+// A cannon destroyed with its shots in the air: its routine stops, the shots still end on time.
+TEST_F(CannonTest, ShotsOutliveTheirCannonHarmlessly) {
+  NoGravity();
+  Cannon* cannon = MakeCannon(Vec3(0), 0.1f);
+  RunSeconds(1);
+  Projectile* flying = scene().FindComponent<Projectile>();
+  ASSERT_NE(flying, nullptr);
+  const Handle<SceneObject> shot(&flying->Object());
+  scene().Destroy(&cannon->Object());
+  RunSeconds(5);
+  ASSERT_TRUE(shot);  // spent and kept for the next shot, not destroyed
+  EXPECT_FALSE(shot->ActiveSelf());
+  EXPECT_EQ(scene().FindComponent<Projectile>(), nullptr);
+}
+
+// Spent shots are fired again: the same objects, each starting over as a fresh shot.
+TEST_F(CannonTest, SpentShotsAreFiredAgain) {
+  NoGravity();
+  Cannon* cannon = MakeCannon(Vec3(0), 2);
+  cannon->loopFromStart = false;
+  SceneObject* first = cannon->ShootOnce();
+  first->GetComponent<Projectile>()->Hit(*Box("Wall", Vec3(0, 9, 0), Vec3(1)), nullptr, Vec3(0));
+  RunFrames(1);
+  EXPECT_FALSE(first->ActiveSelf());
+  EXPECT_EQ(scene().GetSystem<ProjectilePool>().IdleCount("Templates/Projectiles/HazardShell"), 1u);
+  SceneObject* second = cannon->ShootOnce();
+  EXPECT_EQ(second, first);
+  const auto* shot = second->GetComponent<Projectile>();
+  EXPECT_TRUE(second->ActiveInHierarchy());
+  EXPECT_EQ(shot->HitCount(), 0);
+  EXPECT_EQ(shot->Shooter(), &cannon->Object());
+  EXPECT_NEAR(glm::distance(second->GetTransform().Position(), Vec3(1, 0, 0)), 0, 1e-5f);
+  EXPECT_NEAR(second->GetComponent<Rigidbody>()->Velocity().x, 15, 1e-4f);
+  RunSeconds(4.1f);  // its lifetime runs again from the second shot
+  EXPECT_FALSE(second->ActiveSelf());
+}
+
+TEST(AimPoint, LeadsTheTargetAndAllowsForTheDrop) {
+  const Vec3 origin(0);
+  const Vec3 target(30, 0, 0);  // 2 s of flight at 15
+  const struct {
+    const char* name;
+    bool gravity;
+    float aimAhead;
+    bool constantHeight;
+    Vec3 lastSeen;  // 0.5 s before
+    Vec3 expected;
+  } cases[] = {
+      {"still, no gravity", false, 1, false, target, {30, 0, 0}},
+      {"still, gravity 9.81", true, 1, false, target, {30, 19.62f, 0}},
+      {"moving +x at 4", false, 1, false, {28, 0, 0}, {38, 0, 0}},
+      {"half lead", false, 0.5f, false, {28, 0, 0}, {34, 0, 0}},
+      {"climbing at 2", false, 1, false, {30, -1, 0}, {30, 4, 0}},
+      {"held 3 above the cannon", true, 1, true, {30, -1, 0}, {30, 3, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AimAtPredictive aim;
+    aim.projectileSpeed = 15;
+    aim.accountForGravity = c.gravity;
+    aim.aimAheadFactor = c.aimAhead;
+    aim.rotationPrediction.constantAimHeight = c.constantHeight;
+    aim.rotationPrediction.aimHeight = 3;
+    Vec3 out;
+    ASSERT_TRUE(aim.AimPoint(origin, target, c.lastSeen, 0.5f, 9.81f, out));
+    EXPECT_NEAR(out.x, c.expected.x, 1e-4f);
+    EXPECT_NEAR(out.y, c.expected.y, 1e-4f);
+    EXPECT_NEAR(out.z, c.expected.z, 1e-4f);
+  }
+}
+
+// No time since the last check, or a projectile that does not fly: no aim point, and the cannon
+// keeps the aim it has (no NaN rotation).
+TEST_F(CannonTest, NoTimeOrNoSpeedKeepsTheAim) {
+  const struct {
+    float projectileSpeed;
+    double secondCheck;  // game time of the second check; the first is at 1
+  } cases[] = {{15, 1}, {0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.projectileSpeed);
+    SceneObject* target = scene().CreateObject("Target");
+    target->GetTransform().SetPosition(Vec3(10, 0, 0));
+    SceneObject* gun = scene().CreateObject("Gun");
+    auto* aim = gun->AddComponent<AimAtPredictive>();
+    aim->enabledFromStart = false;
+    aim->aimTarget.Set(target);
+    aim->projectileSpeed = 15;
+    aim->AimStep(1);  // now facing +x
+    const Quat aimed = gun->GetTransform().Rotation();
+    EXPECT_NEAR(glm::dot(gun->GetTransform().Forward(), Vec3(1, 0, 0)), 1, 1e-5f);
+    aim->projectileSpeed = c.projectileSpeed;
+    target->GetTransform().SetPosition(Vec3(0, 10, 0));
+    aim->AimStep(c.secondCheck);
+    EXPECT_TRUE(IsFinite(gun->GetTransform().Rotation()));
+    EXPECT_EQ(gun->GetTransform().Rotation(), aimed);
+    scene().DestroyImmediate(gun);
+    scene().DestroyImmediate(target);
+  }
+}
+
+TEST_F(CannonTest, TheTurnSpeedSharesOutTheTurn) {
+  SceneObject* target = scene().CreateObject("Target");
+  target->GetTransform().SetPosition(Vec3(0, 0, 10));  // straight ahead of an unturned gun
+  SceneObject* gun = scene().CreateObject("Gun");
+  auto* aim = gun->AddComponent<AimAtPredictive>();
+  aim->enabledFromStart = false;
+  aim->aimTarget.Set(target);
+  aim->rotationPrediction.speed = 5;  // dt 0.1 × 5: half of the turn per check
+  aim->AimStep(1);                    // a first look from the origin: lands straight ahead
+  target->GetTransform().SetPosition(Vec3(10, 0, 0));
+  aim->aimAheadFactor = 0;
+  aim->AimStep(1.1);
+  const float angle =
+      std::acos(std::clamp(glm::dot(gun->GetTransform().Forward(), Vec3(0, 0, 1)), -1.0f, 1.0f));
+  EXPECT_NEAR(angle * kRadToDeg, 45, 0.5f);
+}
+
+// A level's cannon turns on the plane the player throws, which its scene file cannot name.
+TEST_F(CannonTest, ALevelsCannonAimsAtTheLaunchedPlane) {
+  for (const bool follow : {false, true}) {
+    SceneObject* gun = scene().CreateObject("Gun");
+    auto* aim = gun->AddComponent<AimAtPredictive>();
+    aim->aimAtLaunchedPlane = follow;
+    RunFrames(1);
+    EXPECT_FALSE(aim->IsAiming());
+    SceneObject* plane = scene().CreateObject("PlaneRoot");
+    plane->GetTransform().SetPosition(Vec3(0, 0, 20));
+    EventAggregator::Instance().PlaneLaunchedEvent.Invoke(plane);
+    EXPECT_EQ(aim->IsAiming(), follow);
+    EXPECT_EQ(aim->aimTarget.Object(), follow ? plane : nullptr);
+    scene().DestroyImmediate(gun);
+    scene().DestroyImmediate(plane);
+  }
+}
+
+// The whole chain in flight: a cannon leading a target that crosses its line of fire hits it.
+TEST_F(CannonTest, ALeadingCannonHitsACrossingTarget) {
+  NoGravity();
+  SceneObject* crate = Box("Crate", Vec3(20, -12, 0), Vec3(1.5f, 1.5f, 1.5f));
+  auto* body = crate->AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  auto* target = crate->AddComponent<DamageableObject>();
+  target->materialType = MaterialType::Wood;
+  SceneObject* end = scene().CreateObject("PathEnd");
+  end->GetTransform().SetPosition(Vec3(20, 40, 0));
+  auto* mover = crate->AddComponent<MoveOnPath>();
+  mover->points = {ObjectRef<SceneObject>(end)};
+  mover->speed = 4;
+  mover->ignoreRotation = true;
+
+  Cannon* cannon = MakeCannon(Vec3(0), 1);
+  cannon->projectileVelocity = 15;
+  auto* aim = cannon->Object().AddComponent<AimAtPredictive>();
+  aim->projectileSpeed = 15;
+  aim->aimTarget.Set(crate);
+  RunSeconds(6);
+  EXPECT_LT(target->Health(), 100);
+  EXPECT_GE(cannon->ShotCount(), 1);
+}
+
+}  // namespace
+}  // namespace sw::test
