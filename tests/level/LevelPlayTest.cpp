@@ -59,6 +59,7 @@ const WinCase kWins[] = {
     {"Level1-2", "Dart", {10, 0.4f}, 7, 1},
     {"Level1-3", "Biplane", {10, 0.8f}, 7, 2, kThrottle},
     {"Level1-4", "Biplane", {0, 0.5f}, 9, 3, kThrottle},
+    {"Level2-1", "Biplane", {10, 0.5f}, 7, 2, kThrottle},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelIsWonByARecordedThrowAndPaysItsRewardOnce) {
@@ -98,6 +99,7 @@ const BandCase kBands[] = {
     {"Level1-2", "Dart", 0.15f, 0.30f},
     {"Level1-3", "Biplane", 0.10f, 0.25f, kThrottle},
     {"Level1-4", "Biplane", 0.05f, 0.20f, kThrottle},
+    {"Level2-1", "Biplane", 0.10f, 0.25f, kThrottle},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelsWinFractionStaysInItsBand) {
