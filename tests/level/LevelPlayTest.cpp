@@ -61,6 +61,7 @@ const WinCase kWins[] = {
     {"Level1-4", "Biplane", {0, 0.5f}, 9, 3, kThrottle},
     {"Level2-1", "Biplane", {10, 0.5f}, 7, 2, kThrottle},
     {"Level2-2", "Biplane", {0, 0.5f}, 10, 3, kThrottle},
+    {"Level2-3", "Interceptor", {0, 0.5f}, 9, 4, kThrottle},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelIsWonByARecordedThrowAndPaysItsRewardOnce) {
@@ -102,6 +103,7 @@ const BandCase kBands[] = {
     {"Level1-4", "Biplane", 0.05f, 0.20f, kThrottle},
     {"Level2-1", "Biplane", 0.10f, 0.25f, kThrottle},
     {"Level2-2", "Biplane", 0.05f, 0.20f, kThrottle},
+    {"Level2-3", "Interceptor", 0.05f, 0.15f, kThrottle},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelsWinFractionStaysInItsBand) {
