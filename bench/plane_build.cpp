@@ -34,11 +34,12 @@ std::string Id(int n) {
   return "00000000-0000-4000-8000-" + std::string(12 - tail.size(), '0') + tail;
 }
 
-// A 100-part plane: a tree three wide, each part an ordinary catalogue part with every field set.
-PlaneTreeJsonFormat HundredPartPlane() {
+// A plane of `count` parts (100 unless said): a tree three wide, each part an ordinary catalogue
+// part with every field set.
+PlaneTreeJsonFormat HundredPartPlane(int count = 100) {
   const char* templates[] = {"TestBody", "TestWing", "TestThruster", "TestRudder"};
   PlaneTreeJsonFormat plane;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < count; ++i) {
     PlanePartData p;
     p.TemplateName = i == 0 ? "TestBody" : templates[i % 4];
     p.Cost = 12.5f + static_cast<float>(i);
@@ -110,10 +111,12 @@ void BM_BuildHundredPartPlaneFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildHundredPartPlaneFromFile)->Unit(benchmark::kMicrosecond);
 
-void BM_CaptureHundredPartPlane(benchmark::State& state) {
+// Capturing a plane of N parts into its record and text (linear in N: 1000 parts at most 11x
+// the time of 100).
+void BM_CapturePlane(benchmark::State& state) {
   BenchWorld world;
   PlaneTreePersistence& store = PlaneTreePersistence::Instance();
-  const PlaneTreeJsonFormat plane = HundredPartPlane();
+  const PlaneTreeJsonFormat plane = HundredPartPlane(static_cast<int>(state.range(0)));
   SceneObject* root = store.CreatePlaneFromJsonFormat(plane);
   for (auto _ : state) {
     const std::string text =
@@ -121,7 +124,7 @@ void BM_CaptureHundredPartPlane(benchmark::State& state) {
     benchmark::DoNotOptimize(text.data());
   }
 }
-BENCHMARK(BM_CaptureHundredPartPlane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CapturePlane)->Unit(benchmark::kMicrosecond)->Arg(100)->Arg(1000);
 
 // The whole save: capture, check, text, and the atomic write (temporary file, flush to disk, rename).
 void BM_CaptureAndWriteHundredPartPlane(benchmark::State& state) {

@@ -164,6 +164,10 @@ int RunFly(const SimArguments& arguments) {
     trace.open(*options.trace, std::ios::binary | std::ios::trunc);
     if (!trace) throw SimError("trace file '" + *options.trace + "' cannot be written");
   }
+  // Painted textures and the catalogue live in a data folder: without one of the player's, the
+  // plane flies from a fresh one, as on a first launch.
+  std::optional<ScratchDataFolder> scratch;
+  if (!arguments.Option("--data-dir")) scratch.emplace();
 
   Scene& scene = Engine::Get().ActiveScene();
   scene.GetSystem<PhysicsWorld>().SetGravity(Vec3(0, -options.gravity, 0));

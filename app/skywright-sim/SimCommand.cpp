@@ -1,10 +1,18 @@
 #include "SimCommand.h"
 
+#include <stdlib.h>  // mkdtemp
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Preferences.h"
 #include "platform/core/Storage.h"
 #include "shared/PlaneFileValidation.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw::sim {
 
@@ -109,9 +117,35 @@ std::string SimUsage() {
          "      Prints the preference store of the data folder DIR as one JSON object.\n"
          "  skywright-sim --help\n"
          "\n"
-         "--data-dir DIR is the player's data folder (painted textures, preferences); part templates come\n"
+         "--data-dir DIR is the player's data folder (painted textures, preferences); fly without it uses a\n"
+         "fresh temporary one prepared from the built-in resources. Part templates come\n"
          "from the game's resources ($SKYWRIGHT_RESOURCES, or the resources folder beside the program).\n"
          "Bad input exits with status 1 and one line saying what is wrong; a bad command line with 2.\n";
+}
+
+ScratchDataFolder::ScratchDataFolder() {
+  std::error_code error;
+  std::string pattern = (std::filesystem::temp_directory_path(error) / "skywright-sim-XXXXXX").string();
+  if (error || !mkdtemp(pattern.data()))
+    throw SimError("no --data-dir given, and no temporary data folder could be made: " +
+                   std::string(error ? error.message() : std::strerror(errno)));
+  path_ = pattern;
+  PersistentDirectory::Set(path_);
+  std::cerr << "skywright-sim: no --data-dir given; using a fresh data folder prepared from the built-in "
+               "resources, "
+            << path_ << " (removed afterwards)\n";
+  try {
+    FirstTimeLaunchSequence::LaunchReset();
+  } catch (const std::exception& e) {
+    throw SimError(std::string("the temporary data folder cannot be prepared: ") + e.what());
+  }
+}
+
+ScratchDataFolder::~ScratchDataFolder() {
+  PreferenceStore::Reopen(fs::Join(path_, "closed.sqlite"));  // let go of the folder's own store
+  PersistentDirectory::Set("");
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 void StartHeadless(const SimArguments& arguments) {

@@ -47,6 +47,22 @@ std::string SimUsage();
 // Points the persistent directory at --data-dir (when given) and starts an empty headless scene
 // in fixed-step mode, as the game would run it.
 void StartHeadless(const SimArguments& arguments);
+
+// A data folder of its own for a command run without --data-dir: made empty in the system's
+// temporary folder, provisioned from the built-in resources as a first launch would (catalogue,
+// planes, textures, player data), made the persistent directory, and removed with this object.
+class ScratchDataFolder {
+ public:
+  // Says on stderr where it is and that it is thrown away. Throws SimError when it cannot be made.
+  ScratchDataFolder();
+  ~ScratchDataFolder();
+  ScratchDataFolder(const ScratchDataFolder&) = delete;
+  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 // Reads and checks a plane file given by path. Throws SimError naming the file.
 PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path);
 

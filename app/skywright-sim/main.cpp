@@ -8,6 +8,7 @@
 #include "SimCommand.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "startup/GameLinks.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   sw::Log::SetEchoToStderr(false);
   int status = 0;
   try {
+    sw::CheckGameLinks();
     const SimArguments arguments = ParseSimArguments(args);
     if (arguments.command == "inspect")
       status = RunInspect(arguments);

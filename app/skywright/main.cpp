@@ -19,6 +19,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/UiRuntime.h"
 #include "startup/FirstTimeLaunchSequence.h"
+#include "startup/GameLinks.h"
 
 namespace {
 constexpr const char* kStartupScene = "Startup";
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
+    CheckGameLinks();
     if (!options.dataDir.empty()) PersistentDirectory::Set(options.dataDir);
     fs::CreateDirectories(PersistentDirectory::Path());
     Log::OpenFile(PersistentDirectory::File("skywright.log"));

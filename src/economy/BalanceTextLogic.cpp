@@ -22,10 +22,12 @@ void BalanceTextLogic::Reflect(FieldVisitor& v) {
   v("crystalFundsText", crystalFundsText);
   v("sumGradient", sumGradient);
   v("guiHider", guiHider);
+  v("refundColor", refundColor);
 }
 
 void BalanceTextLogic::Start() {
   if (!guiHider) guiHider.Set(GetComponent<GuiHider>());
+  if (const Text* x = costTextObject.Get()) costColor_ = x->color;
   PlaneTreeCostTracker::Instance();  // the bill listens first, so the totals read here are fresh
   EventAggregator& bus = EventAggregator::Instance();
   Listen(bus.TotalCostChangedEvent, [this](float) { SetBalanceText(); });
@@ -43,7 +45,10 @@ void BalanceTextLogic::SetBalanceText() {
   const BalanceTexts t =
       ComposeBalance(money, PlaneTreeCostTracker::Instance().GetCurrentCost(), store.GetCrystalsCurrency());
   if (Text* x = myFundsTextObject.Get()) x->text = t.funds;
-  if (Text* x = costTextObject.Get()) x->text = t.cost;
+  if (Text* x = costTextObject.Get()) {
+    x->text = t.cost;
+    x->color = PlaneTreeCostTracker::Instance().GetCurrentCost() < 0 ? refundColor : costColor_;
+  }
   if (Text* x = crystalFundsText.Get()) x->text = t.crystals;
   if (Text* x = sumTextObject.Get()) {
     x->text = t.remaining;

@@ -6,12 +6,13 @@
 namespace sw {
 
 namespace {
-void Section(BillColumns& bill, const char* header, const CostLedger& ledger) {
+void Section(BillColumns& bill, const char* header, const CostLedger& ledger, const PartShopNames& names) {
   if (ledger.Empty()) return;
   bill.left += header;
   bill.right += "\n";
   for (const CostLedger::Entry& entry : ledger) {
-    bill.left += entry.record.TemplateName + "\n";
+    const auto named = names.find(entry.record.TemplateName);
+    bill.left += (named != names.end() ? named->second : entry.record.TemplateName) + "\n";
     bill.right += FormatBillDollars(entry.value) + "\n";
   }
   bill.left += "\n";
@@ -19,12 +20,12 @@ void Section(BillColumns& bill, const char* header, const CostLedger& ledger) {
 }
 }  // namespace
 
-BillColumns ComposeBill(const BillLedgers& ledgers, float total, float money) {
+BillColumns ComposeBill(const BillLedgers& ledgers, float total, float money, const PartShopNames& names) {
   BillColumns bill{"Workshop Bill\n\n", "\n\n"};
-  Section(bill, "New Parts:\n", ledgers.added);
-  Section(bill, "Sold Parts:\n", ledgers.sold);
-  Section(bill, "Modified Parts:\n", ledgers.modified);
-  Section(bill, "Repaired Parts:\n", ledgers.repaired);
+  Section(bill, "New Parts:\n", ledgers.added, names);
+  Section(bill, "Sold Parts:\n", ledgers.sold, names);
+  Section(bill, "Modified Parts:\n", ledgers.modified, names);
+  Section(bill, "Repaired Parts:\n", ledgers.repaired, names);
   bill.left += "Total Cost:\n";
   bill.right += FormatBillDollars(total) + "\n";
   bill.left += "Balance:\n";
@@ -36,10 +37,10 @@ BillColumns ComposeBill(const BillLedgers& ledgers, float total, float money) {
   return bill;
 }
 
-BillColumns ComposeBill(const PlaneTreeCostTracker& tracker, float money) {
+BillColumns ComposeBill(const PlaneTreeCostTracker& tracker, float money, const PartShopNames& names) {
   return ComposeBill({tracker.GetAddedParts(), tracker.GetSoldParts(), tracker.GetModifiedParts(),
                       tracker.GetRepairedParts()},
-                     tracker.GetCurrentCost(), money);
+                     tracker.GetCurrentCost(), money, names);
 }
 
 }  // namespace sw

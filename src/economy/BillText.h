@@ -11,6 +11,7 @@
 //   Balance:                500.00$
 //   -------------
 //   Remaining:              460.00$
+#include <map>
 #include <string>
 
 namespace sw {
@@ -31,8 +32,13 @@ struct BillLedgers {
   const CostLedger& repaired;
 };
 
-// The bill of the four ledgers with `total` (the tracker's total) against `money` (dollars).
-BillColumns ComposeBill(const BillLedgers& ledgers, float total, float money);
-BillColumns ComposeBill(const PlaneTreeCostTracker& tracker, float money);
+// The name the shop shows for each part template ("PaperBody" → "Paper Dart").
+using PartShopNames = std::map<std::string, std::string, std::less<>>;
+
+// The bill of the four ledgers with `total` (the tracker's total) against `money` (dollars). Parts
+// are named as the shop names them; a template the shop does not name keeps its template name.
+BillColumns ComposeBill(const BillLedgers& ledgers, float total, float money,
+                        const PartShopNames& names = {});
+BillColumns ComposeBill(const PlaneTreeCostTracker& tracker, float money, const PartShopNames& names = {});
 
 }  // namespace sw

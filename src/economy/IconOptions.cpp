@@ -1,5 +1,7 @@
 #include "economy/IconOptions.h"
 
+#include "shared/GlobalNames.h"
+
 #include <algorithm>
 #include <array>
 
@@ -24,7 +26,7 @@ std::vector<std::string> IconOptionNames(const std::vector<std::string>& texture
 }
 
 std::string PlanePictureName(std::string_view planeName) {
-  return std::string(planeName) + "PlaneIcon";
+  return GlobalNames::PlanePictureName(planeName);
 }
 
 }  // namespace sw

@@ -42,8 +42,4 @@ void InstallLastPlaneBill() {
   LastPlaneTracker::SetBill(&bill);
 }
 
-namespace {
-[[maybe_unused]] const bool kLastPlaneBillInstalled = (InstallLastPlaneBill(), true);
-}  // namespace
-
 }  // namespace sw

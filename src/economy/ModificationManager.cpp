@@ -47,8 +47,12 @@ void ModificationManager::Start() {
   PlaneTreeCostTracker::Instance();
   if (Button* b = modifyButton.Get())
     modify_ = b->onClick.Subscribe([this] { OnClick(TouchMode::PartPlacing, true); }, this);
-  if (Button* b = paintButton.Get())
+  if (Button* b = paintButton.Get()) {
     paint_ = b->onClick.Subscribe([this] { OnClick(TouchMode::Painting, true); }, this);
+    // No brush or palette answers the painting mode yet: the button stays out of sight until one
+    // does, rather than lead into a mode with nothing in it.
+    b->Object().SetActive(kPaintingAvailable);
+  }
   if (Button* b = bindingButton.Get())
     bind_ = b->onClick.Subscribe([this] { OnClick(TouchMode::ControlBinding, false); }, this);
   if (Button* b = sellButton.Get()) sell_ = b->onClick.Subscribe([this] { SellSelectedPart(); }, this);
@@ -145,7 +149,7 @@ void ModificationManager::SellPart() {
   if (!part) return;
   const float value = PlaneTreeCostTracker::Instance().GetPartsSellValue(part);
   WorkshopUi::Ask("Are you sure you want to sell selected part(s) for " + FormatDollars(value) +
-                      "?\n\nNote: Money will be recieved when modifications are purchased.",
+                      "?\n\nNote: Money will be received when modifications are purchased.",
                   *this, [this, handle = Handle<SceneObject>(part)] {
                     SceneObject* sold = handle.Get();
                     if (!sold || sold->IsBeingDestroyed()) return;

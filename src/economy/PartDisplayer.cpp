@@ -1,6 +1,7 @@
 #include "economy/PartDisplayer.h"
 
 #include "economy/MoneyText.h"
+#include "economy/WorkshopUi.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -62,6 +63,16 @@ void PartDisplayer::ActivatePanel() {
 }
 
 void PartDisplayer::OnPurchaseClick() {
+  if (productID.empty() || !PlayerDataPersistence::Instance().CanAffordCrystals(productCost)) return;
+  WorkshopUi::Ask(PurchaseQuestion(), *this, [this] { Purchase(); });
+}
+
+std::string PartDisplayer::PurchaseQuestion() const {
+  const std::string crystals = productCost == 1 ? "1 crystal" : std::to_string(productCost) + " crystals";
+  return "Unlock " + (productName.empty() ? std::string("this") : productName) + " for " + crystals + "?";
+}
+
+void PartDisplayer::Purchase() {
   PlayerDataPersistence& store = PlayerDataPersistence::Instance();
   if (productID.empty() || !store.CanAffordCrystals(productCost)) return;  // never overdraws
   click_.Reset();

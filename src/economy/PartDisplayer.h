@@ -2,8 +2,8 @@
 // A turning preview of a part or a plane in front of the camera, for items the player cannot take
 // yet. Added to the preview object at run time. With a product to buy it shows the crystal purchase
 // panel 0.1 s later: the panel's button can be pressed only while the player has the crystals, and
-// its press takes them, marks the product bought (ProductUnlockedEvent: the shops rebuild) and
-// removes the preview.
+// its press asks first, and a yes takes them, marks the product bought (ProductUnlockedEvent: the shops
+// rebuild) and removes the preview.
 //
 // From its first frame it listens for touch-mode changes, on which it removes itself (the preview
 // stays; its owner destroys it). When removed it hides its panel and lets go of the purchase
@@ -33,7 +33,8 @@ class PartDisplayer : public Component {
   ObjectRef<SceneObject> panel;
   ObjectRef<Button> purchaseProductButton;
   std::string productID;
-  int productCost = 0;  // crystals
+  std::string productName;  // as the shop shows it, for the question before the crystals go
+  int productCost = 0;      // crystals
 
   void Start() override;
   void OnDestroy() override;
@@ -45,7 +46,12 @@ class PartDisplayer : public Component {
   void DisplayPartForUnlock(Button* purchaseButton, std::string product, SceneObject* purchasePanel,
                             Text* productCostText, int cost, float distanceFromCamera);
   void ActivatePanel();
+  // Crystals are scarce: the press asks first ("Unlock Ion Vane for 10 crystals?"); yes buys.
   void OnPurchaseClick();
+  // The question OnPurchaseClick asks.
+  std::string PurchaseQuestion() const;
+  // Takes the crystals and unlocks the product, when the player still has them.
+  void Purchase();
   // Drops the listener this displayer put on the purchase button (the plane shop puts its own).
   void ReleasePurchaseButton() { click_.Reset(); }
 

@@ -73,6 +73,7 @@ PartButtonsJsonContainer PartShopPopulator::LoadPartButtons() {
 
 void PartShopPopulator::CreateButtons() {
   const PartButtonsJsonContainer catalogue = LoadPartButtons();  // every file read before any change
+  hints_ = UnlockHints::Load();
   FillTab(structuralPartsView.Get(), catalogue.StructuralPartButtons);
   FillTab(liftPartsView.Get(), catalogue.LiftPartButtons);
   FillTab(thrustPartsView.Get(), catalogue.ThrustPartButtons);
@@ -82,11 +83,12 @@ void PartShopPopulator::CreateButtons() {
 template <class Record>
 void PartShopPopulator::FillTab(SceneObject* container, const std::vector<Record>& records) {
   if (!container) return;
-  for (std::size_t i = 0; i < records.size(); ++i) AddButtonToView(*container, i, records[i]);
-  // Entries the folder no longer has.
+  // The tab's buttons listed once for the whole tab (an entry fills the button at its index).
   const std::vector<SceneObject*> buttons = Buttons(*container);
+  for (std::size_t i = 0; i < records.size(); ++i) AddEntry(*container, i, records[i], &buttons);
+  // Entries the folder no longer has.
   for (std::size_t i = records.size(); i < buttons.size(); ++i) {
-    std::erase_if(clicks_, [&](const Click& c) { return c.button.Get() == buttons[i]; });
+    clicks_.erase(ClickKey(*buttons[i]));
     buttons[i]->SetActive(false);
     GetScene()->Destroy(buttons[i]);
   }
@@ -100,9 +102,14 @@ std::vector<SceneObject*> PartShopPopulator::Buttons(const SceneObject& partTab)
 }
 
 template <class Record>
-SceneObject* PartShopPopulator::AddEntry(SceneObject& container, std::size_t index, const Record& record) {
-  std::vector<SceneObject*> buttons = Buttons(container);
-  SceneObject* button = index < buttons.size() ? buttons[index] : nullptr;
+SceneObject* PartShopPopulator::AddEntry(SceneObject& container, std::size_t index, const Record& record,
+                                         const std::vector<SceneObject*>* existing) {
+  std::vector<SceneObject*> listed;
+  if (!existing) {
+    listed = Buttons(container);
+    existing = &listed;
+  }
+  SceneObject* button = index < existing->size() ? (*existing)[index] : nullptr;
   if (!button) {
     const SceneObject* prototype = partPurchaseButton.Get();
     if (!prototype) return nullptr;
@@ -112,20 +119,25 @@ SceneObject* PartShopPopulator::AddEntry(SceneObject& container, std::size_t ind
   const PlanePartButtonData& common = record.PlanePartButtonData;
   button->SetName(common.NameText);
   SetButtonTextAndIcon(*button, common);
-  std::erase_if(clicks_, [&](const Click& c) { return c.button.Get() == button; });
+  clicks_.erase(ClickKey(*button));
   if (auto* b = button->GetComponent<Button>()) {
     const bool available = IsAvailable(common, PlayerDataPersistence::StoredPreferences());
-    clicks_.push_back({Handle<SceneObject>(button), b->onClick.Subscribe(
-                                                        [this, record, available] {
-                                                          if (available) {
-                                                            Take(record);
-                                                          } else {
-                                                            DisplayPart(record.PlanePartButtonData);
-                                                          }
-                                                        },
-                                                        this)});
+    clicks_.emplace(ClickKey(*button), b->onClick.Subscribe(
+                                           [this, record, available] {
+                                             if (available) {
+                                               Take(record);
+                                             } else {
+                                               DisplayPart(record.PlanePartButtonData);
+                                             }
+                                           },
+                                           this));
   }
   return button;
+}
+
+std::uint64_t PartShopPopulator::ClickKey(const SceneObject& button) {
+  const ObjectId id = button.RegistryId();
+  return static_cast<std::uint64_t>(id.index) << 32 | id.generation;
 }
 
 SceneObject* PartShopPopulator::AddButtonToView(SceneObject& c, std::size_t i,
@@ -150,7 +162,13 @@ void PartShopPopulator::SetButtonTextAndIcon(SceneObject& button, const PlanePar
   WorkshopUi::SetChildActive(button, kPriceChild, state.showPriceMarker);
   SetChildText(button, kPriceChild, FormatCrystalPrice(data.ProductCost));
   SetChildText(button, kNameChild, data.NameText);
-  SetChildText(button, kCostChild, FormatGeneral(data.PlanePartData.Cost));
+  // An entry still to be won says how, in place of its price.
+  const std::string hint = data.Unlocked ? "" : hints_.For(data);
+  SetChildText(button, kCostChild, hint.empty() ? FormatGeneral(data.PlanePartData.Cost) : hint);
+  if (kCostChild < button.GetTransform().ChildCount())  // the "$" after the price goes with it
+    WorkshopUi::SetChildActive(button.GetTransform().GetChild(kCostChild)->Object(), 1, hint.empty());
+  if (kLockChild < button.GetTransform().ChildCount())  // the hint says what "Locked" would
+    WorkshopUi::SetChildActive(button.GetTransform().GetChild(kLockChild)->Object(), 0, hint.empty());
   if (kIconChild < button.GetTransform().ChildCount())
     if (auto* icon = button.GetTransform().GetChild(kIconChild)->Object().GetComponent<Image>())
       icon->SetTexture(data.ButtonIconName.empty() ? PlanePicture::PartIcon(data.PlanePartData)
@@ -209,12 +227,14 @@ void PartShopPopulator::DisplayPart(const PlanePartButtonData& buttonData) {
         UtilsPersistence::LoadPlanePartTemplate(part.TemplateName, part.AssetBundleName);
     preview = GetScene()->Instantiate(prototype);
     preview->SetName(part.TemplateName + "(Preview)");
-    for (Collider* c : preview->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
+    // The creation control first: switching a rudder's control off turns its own colliders on,
+    // and a preview has none that touch anything.
     for (Component* c : preview->GetComponentsInChildren<Component>(true))
       if (auto* control = dynamic_cast<IPartCreationControl*>(c)) {
         control->SetComponentsEnabled(false);
         break;  // the first one, as building a part does
       }
+    for (Collider* c : preview->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
     UtilsPlaneParts::ApplyScaling(*preview, UtilsPlaneParts::GetCurrentPlanePartScale(*preview),
                                   part.LocalScale);
     if (!part.PartPresentationData.TextureName.empty()) UtilsPlaneParts::ApplyPaint(*preview, part);
@@ -227,6 +247,7 @@ void PartShopPopulator::DisplayPart(const PlanePartButtonData& buttonData) {
   if (IsUnlockPurchased(buttonData)) {
     displayer->DisplayPart(displayPanel.Get(), buttonData.DisplayCameraDistance);  // it can only be won
   } else {
+    displayer->productName = buttonData.NameText;
     displayer->DisplayPartForUnlock(purchaseProductButton.Get(), buttonData.ProductID, displayPanel.Get(),
                                     productCostText.Get(), buttonData.ProductCost,
                                     buttonData.DisplayCameraDistance);
@@ -247,7 +268,7 @@ bool PartShopPopulator::TryDestroyDisplayPart() {
 
 void PartShopPopulator::DestroyTab(SceneObject& partTab) {
   for (SceneObject* button : Buttons(partTab)) {
-    std::erase_if(clicks_, [&](const Click& c) { return c.button.Get() == button; });
+    clicks_.erase(ClickKey(*button));
     button->SetActive(false);
     GetScene()->Destroy(button);
   }

@@ -14,8 +14,11 @@
 // Entry template: children 0 icon image, 1 crystal-price marker, 2 lock marker, 3 cost text,
 // 4 name text; a Button on the template's own object. An entry that names no icon shows the
 // part's own picture (PlanePicture::PartIcon) when one can be drawn.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "economy/UnlockHints.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
@@ -75,8 +78,10 @@ class PartShopPopulator : public Component {
   std::vector<SceneObject*> Buttons(const SceneObject& partTab) const;
 
  private:
+  // `existing`: the tab's buttons when the caller has them already (a whole tab being filled).
   template <class Record>
-  SceneObject* AddEntry(SceneObject& container, std::size_t index, const Record& record);
+  SceneObject* AddEntry(SceneObject& container, std::size_t index, const Record& record,
+                        const std::vector<SceneObject*>* existing = nullptr);
   template <class Record>
   void FillTab(SceneObject* container, const std::vector<Record>& records);
   void Take(const StructuralPartButtonData& record);
@@ -87,11 +92,11 @@ class PartShopPopulator : public Component {
   void StartPlacing(MakeGhost&& makeGhost);
   PartPlacer* Placer() const;
 
-  struct Click {
-    Handle<SceneObject> button;
-    Subscription subscription;
-  };
-  std::vector<Click> clicks_;
+  // Each entry button's click, by the button's identity: refreshing an entry replaces its own
+  // click without a walk over every other entry's.
+  std::unordered_map<std::uint64_t, Subscription> clicks_;
+  static std::uint64_t ClickKey(const SceneObject& button);
+  UnlockHints hints_;  // how locked entries are won, read when the tabs are built
 };
 
 }  // namespace sw

@@ -1,5 +1,7 @@
 #include "economy/PremadePlaneButtonCreator.h"
 
+#include <utility>
+
 #include "economy/MoneyText.h"
 #include "economy/PartDisplayer.h"
 #include "economy/PlaneTreeCostTracker.h"
@@ -37,6 +39,7 @@ void PremadePlaneButtonCreator::Reflect(FieldVisitor& v) {
   v("displayPanel", displayPanel);
   v("purchaseProductButton", purchaseProductButton);
   v("productCostText", productCostText);
+  v("listPanel", listPanel);
 }
 
 void PremadePlaneButtonCreator::Start() {
@@ -45,8 +48,13 @@ void PremadePlaneButtonCreator::Start() {
   Listen(bus.ProductUnlockedEvent, [this] { RefreshView(); });
   Listen(bus.PlayerMoneyModifiedEvent, [this](float) { RefreshView(); });
   const auto closeView = [this] {
+    if (restoring_) return;
     if (SceneObject* info = infoPanel.Get()) info->SetActive(false);
-    DestroyDisplayedPlane();
+    if (IsPreviewing()) {
+      EndPreview();
+    } else {
+      DestroyDisplayedPlane();
+    }
   };
   Listen(bus.ActivePlaneChangedEvent,
          [closeView](SceneObject*, PlanePresentationData*, bool) { closeView(); });
@@ -138,26 +146,74 @@ void PremadePlaneButtonCreator::DestroyDisplayedPlane() {
   RefreshBuyProductPanel();
 }
 
+bool PremadePlaneButtonCreator::IsPreviewing() const {
+  return currentViewedPlane && currentViewedPlane->preview && currentViewedPlane->root.Get();
+}
+
+void PremadePlaneButtonCreator::ShowList(bool shown) {
+  if (SceneObject* list = listPanel.Get()) list->SetActive(shown);
+}
+
+void PremadePlaneButtonCreator::EndPreview() {
+  const std::string previous = std::exchange(planeBeforePreview_, std::string());
+  DestroyDisplayedPlane();
+  ShowList(true);
+  if (previous.empty()) return;
+  restoring_ = true;
+  try {
+    PlaneTreePersistence::Instance().LoadSavedPlane(previous, true);
+  } catch (const std::exception& e) {
+    Log::Error("plane shop: '" + previous + "' could not be brought back after the preview: " + e.what());
+    WorkshopUi::Tell("The plane " + previous + " could not be brought back:\n" + e.what());
+  }
+  restoring_ = false;
+}
+
+std::string PremadePlaneButtonCreator::ReplaceQuestion(const PremadePlaneButtonData& data, bool preview,
+                                                       bool hadSavedPlane) {
+  if (!preview)
+    return "Are you sure you want to load " + data.ButtonText +
+           "?\nWARNING: All unsaved modifications will be lost!";
+  return "Look at " + data.ButtonText + "?\nWARNING: Your unpaid changes will be lost" +
+         (hadSavedPlane ? "; your plane comes back as it was last bought." : ", with the unbought plane.");
+}
+
 void PremadePlaneButtonCreator::ClickPlaneButton(const PremadePlaneButtonData& data) {
   if (PlaneTreeCostTracker::Instance().IsPlaneModified()) {
-    WorkshopUi::Ask("Are you sure you want to load " + data.ButtonText +
-                        "?\nWARNING: All unsaved modifications will be lost!",
-                    *this, [this, data] { TakeOrPreview(data); });
+    const bool preview = !EntryState(data, PlayerDataPersistence::StoredPreferences()).available;
+    const auto active = ActivePlaneManager::Instance().GetActivePlane();
+    const bool hadSavedPlane = active.presentation && !active.presentation->PlaneName.empty() &&
+                               !ActivePlaneManager::Instance().IsActivePlaneNew();
+    WorkshopUi::Ask(ReplaceQuestion(data, preview, hadSavedPlane), *this,
+                    [this, data] { TakeOrPreview(data); });
     return;
   }
   TakeOrPreview(data);
 }
 
 void PremadePlaneButtonCreator::TakeOrPreview(const PremadePlaneButtonData& data) {
+  const ShopEntryState state = EntryState(data, PlayerDataPersistence::StoredPreferences());
+  // A preview remembers the saved plane it takes off the stand (a preview after a preview keeps
+  // the first one's), to bring it back when it ends.
+  std::string previous = IsPreviewing() ? planeBeforePreview_ : "";
+  if (!IsPreviewing()) {
+    const ActivePlaneManager& planes = ActivePlaneManager::Instance();
+    const auto active = planes.GetActivePlane();
+    if (active.root && active.presentation && !planes.IsActivePlaneNew())
+      previous = active.presentation->PlaneName;
+  }
+  restoring_ = true;  // the active-plane change below is this view's own
   DestroyDisplayedPlane();
   ActivePlaneManager::Instance().DeleteActivePlane();
-  const ShopEntryState state = EntryState(data, PlayerDataPersistence::StoredPreferences());
+  restoring_ = false;
+  planeBeforePreview_ = state.available ? "" : previous;
   SceneObject* root = nullptr;
   try {
     root = PlaneTreePersistence::Instance().LoadPremadePlane(data.PlaneName, Vec2(0), false);
   } catch (const std::exception& e) {
     Log::Error("plane shop: '" + data.PlaneName + "' cannot be loaded: " + e.what());
     WorkshopUi::Tell("The plane " + data.ButtonText + " could not be loaded:\n" + e.what());
+    EndPreview();  // the plane the player had comes back
     return;
   }
   if (state.available) {
@@ -168,12 +224,14 @@ void PremadePlaneButtonCreator::TakeOrPreview(const PremadePlaneButtonData& data
     for (Collider* c : root->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
     auto* displayer = root->AddComponent<PartDisplayer>();
     if (state.tap == ShopTapAction::PreviewForPurchase) {
+      displayer->productName = data.ButtonText;
       displayer->DisplayPartForUnlock(purchaseProductButton.Get(), data.ProductID, displayPanel.Get(),
                                       productCostText.Get(), data.ProductCost, data.DisplayCameraDistance);
     } else {
       displayer->DisplayPart(displayPanel.Get(), data.DisplayCameraDistance);
     }
     currentViewedPlane = ViewedPlane{Handle<SceneObject>(root), data, true};
+    ShowList(false);
   }
   RefreshBuyProductPanel();
   if (SceneObject* info = infoPanel.Get()) info->SetActive(true);
@@ -186,6 +244,8 @@ void PremadePlaneButtonCreator::SetForPurchase(SceneObject* root) {
   if (auto* displayer = root->GetComponent<PartDisplayer>()) GetScene()->Destroy(displayer);
   for (Collider* c : root->GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
   if (currentViewedPlane && currentViewedPlane->root.Get() == root) currentViewedPlane->preview = false;
+  planeBeforePreview_.clear();  // the player takes this plane instead
+  ShowList(true);
   const std::optional<ViewedPlane> viewed = currentViewedPlane;
   root->GetTransform().SetPositionAndRotation(Vec3(0), Quat(1, 0, 0, 0));
   ActivePlaneManager::Instance().SetActivePlane(root);  // no presentation record: a new plane
@@ -217,7 +277,17 @@ void PremadePlaneButtonCreator::RefreshBuyProductPanel() {
   if (auto* displayer = currentViewedPlane->root->GetComponent<PartDisplayer>())
     displayer->ReleasePurchaseButton();
   if (Button* button = purchaseProductButton.Get()) {
-    purchase_ = button->onClick.Subscribe([this] { PurchaseViewedPlane(); }, this);
+    purchase_ = button->onClick.Subscribe(
+        [this] {
+          // Crystals are scarce: asked first.
+          if (!currentViewedPlane) return;
+          const int price = currentViewedPlane->data.ProductCost;
+          if (!PlayerDataPersistence::Instance().CanAffordCrystals(price)) return;
+          WorkshopUi::Ask("Unlock " + currentViewedPlane->data.ButtonText + " for " + std::to_string(price) +
+                              (price == 1 ? " crystal?" : " crystals?"),
+                          *this, [this] { PurchaseViewedPlane(); });
+        },
+        this);
     button->interactable = PlayerDataPersistence::Instance().CanAffordCrystals(cost);
   }
   if (Text* text = productCostText.Get()) text->text = FormatCrystalPrice(cost);

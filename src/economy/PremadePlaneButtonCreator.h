@@ -35,6 +35,9 @@ class PremadePlaneButtonCreator : public Component {
   ObjectRef<SceneObject> displayPanel;  // the crystal purchase panel
   ObjectRef<Button> purchaseProductButton;
   ObjectRef<Text> productCostText;
+  // Optional: the list of planes, put away while a locked plane is previewed so the preview
+  // turns in the open with its info panel beside it.
+  ObjectRef<SceneObject> listPanel;
 
   // The plane of the last tapped entry, with its entry; none after it was removed.
   struct ViewedPlane {
@@ -60,14 +63,24 @@ class PremadePlaneButtonCreator : public Component {
   void RefreshView();
   void DestroyButtons();
   void DestroyDisplayedPlane();
+  // Whether a locked plane is being previewed.
+  bool IsPreviewing() const;
+  // Ends the preview (one tap back): the list shows again and the saved plane the player had
+  // before the preview comes back as it was last bought.
+  void EndPreview();
+  // The question asked before a plane replaces one with unpaid changes.
+  static std::string ReplaceQuestion(const PremadePlaneButtonData& data, bool preview, bool hadSavedPlane);
 
   std::vector<SceneObject*> Buttons() const;
 
  private:
   void TakeOrPreview(const PremadePlaneButtonData& data);
   void PurchaseViewedPlane();
+  void ShowList(bool shown);
   std::vector<Subscription> clicks_;
   Subscription purchase_;
+  std::string planeBeforePreview_;  // the saved plane the preview took off the stand, "" for none
+  bool restoring_ = false;
 };
 
 }  // namespace sw

@@ -6,6 +6,7 @@
 #include "economy/PlanePicture.h"
 #include "economy/PlanePurchase.h"
 #include "economy/PlaneTreeCostTracker.h"
+#include "economy/ShopCatalogue.h"
 #include "economy/WorkshopUi.h"
 #include "flight/ActivePlaneManager.h"
 #include "plane/PlaneTreePersistence.h"
@@ -61,13 +62,26 @@ void SavePlaneConfirmationPanelLogic::Reflect(FieldVisitor& v) {
   v("billPartCost", billPartCost);
   v("iconDropdown", iconDropdown);
   v("iconPreview", iconPreview);
+  v("ruleText", ruleText);
+  v("refusedRuleColor", refusedRuleColor);
 }
 
 void SavePlaneConfirmationPanelLogic::Awake() {
   PlaneTreeCostTracker::Instance();  // the bill hears every change before this panel does
-  if (InputField* input = inputField.Get())
+  if (const Text* rule = ruleText.Get()) ruleColor_ = rule->color;
+  if (InputField* input = inputField.Get()) {
     inputChanged_ = input->onValueChanged.Subscribe(
-        [this](const std::string& text) { EnableSaveButtonIfInputIsValid(text); }, this);
+        [this](const std::string& text) {
+          if (Text* rule = ruleText.Get()) rule->color = ruleColor_;
+          EnableSaveButtonIfInputIsValid(text);
+        },
+        this);
+    inputRefused_ = input->onCharacterRefused.Subscribe(
+        [this](const std::string&) {
+          if (Text* rule = ruleText.Get()) rule->color = refusedRuleColor;
+        },
+        this);
+  }
   if (Button* save = saveButton.Get()) saveClicked_ = save->onClick.Subscribe([this] { SavePlane(); }, this);
   if (Dropdown* dropdown = iconDropdown.Get())
     iconChanged_ = dropdown->onValueChanged.Subscribe([this](int) { RefreshIconPreview(); }, this);
@@ -89,6 +103,7 @@ void SavePlaneConfirmationPanelLogic::Awake() {
 
 void SavePlaneConfirmationPanelLogic::OnEnable() {
   Object().GetTransform().SetAsLastSibling();  // in front of the other panels
+  if (Text* rule = ruleText.Get()) rule->color = ruleColor_;
   const ActivePlaneManager& planes = ActivePlaneManager::Instance();
   const auto active = planes.GetActivePlane();
   ModifyPanelBasedOnActivePlane(active.root, active.presentation, planes.IsActivePlaneNew());
@@ -149,7 +164,7 @@ void SavePlaneConfirmationPanelLogic::DeActivateSaveIfCannotAfford() {
 }
 
 void SavePlaneConfirmationPanelLogic::SetBillText(float) {
-  const BillColumns bill = ComposeBill(PlaneTreeCostTracker::Instance(), Money());
+  const BillColumns bill = ComposeBill(PlaneTreeCostTracker::Instance(), Money(), LoadPartShopNames());
   if (Text* left = billPartText.Get()) left->text = bill.left;
   if (Text* right = billPartCost.Get()) right->text = bill.right;
 }

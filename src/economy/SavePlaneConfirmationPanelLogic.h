@@ -44,6 +44,10 @@ class SavePlaneConfirmationPanelLogic : public Component {
   ObjectRef<Text> billPartCost;      // right bill column
   ObjectRef<Dropdown> iconDropdown;
   ObjectRef<Image> iconPreview;  // optional: the chosen icon, or a picture of the plane as it is now
+  // Optional: the naming rule under the field, shown in `refusedRuleColor` from a refused
+  // keystroke until the next accepted one, so a dropped space is never silent.
+  ObjectRef<Text> ruleText;
+  Color refusedRuleColor{0.85f, 0.2f, 0.15f, 1};
 
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
@@ -65,7 +69,8 @@ class SavePlaneConfirmationPanelLogic : public Component {
   void RefreshSaveButton();
   void SetSaveInteractable(bool on);
   bool InputLocked() const;
-  Subscription inputChanged_, saveClicked_, closeClicked_, iconChanged_;
+  Subscription inputChanged_, saveClicked_, closeClicked_, iconChanged_, inputRefused_;
+  Color ruleColor_{0, 0, 0, 1};  // the rule's own colour, as the panel woke
 };
 
 }  // namespace sw

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "economy/PlaneTreeCostTracker.h"
+#include "economy/ShopEntryState.h"
 #include "economy/WorkshopUi.h"
 #include "flight/LastPlaneTracker.h"
 #include "plane/PlaneTreePersistence.h"
@@ -57,7 +58,7 @@ void SavedPlanePanelPopulator::LoadButtonsAndPopulateView() {
   }
   std::stable_sort(planes.begin(), planes.end(),
                    [](const PlanePresentationData& a, const PlanePresentationData& b) {
-                     return a.PlaneName < b.PlaneName;
+                     return NameBefore(a.PlaneName, b.PlaneName);
                    });
   for (const PlanePresentationData& plane : planes) AddButtonToView(*view, plane);
   if (SceneObject* hint = emptyListHint.Get()) hint->SetActive(planes.empty());

@@ -4,6 +4,7 @@
 
 #include "economy/ShopEntryState.h"
 #include "plane/UtilsPersistence.h"
+#include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 
 namespace sw {
@@ -36,6 +37,25 @@ std::vector<PremadePlaneButtonData> LoadPremadePlaneButtonDatas() {
   auto entries = ReadFolder<PremadePlaneButtonData>(UtilsPersistence::SavedPremadePlaneButtonsPath());
   SortPremadePlaneEntries(entries);
   return entries;
+}
+
+std::map<std::string, std::string, std::less<>> LoadPartShopNames() {
+  std::map<std::string, std::string, std::less<>> names;
+  const auto add = [&names](const auto& entries) {
+    for (const auto& e : entries)
+      names.emplace(e.PlanePartButtonData.PlanePartData.TemplateName, e.PlanePartButtonData.NameText);
+  };
+  try {
+    const PartButtonsJsonContainer c = LoadPartButtons();
+    add(c.StructuralPartButtons);
+    add(c.LiftPartButtons);
+    add(c.ThrustPartButtons);
+    add(c.RudderPartButtons);
+  } catch (const std::exception& e) {
+    Log::Warning(std::string("shop names: the catalogue cannot be read; parts keep their template names: ") +
+                 e.what());
+  }
+  return names;
 }
 
 }  // namespace sw

@@ -28,7 +28,7 @@ void SortParts(std::vector<Entry>& entries) {
     const PlanePartButtonData& y = Common(b);
     const bool freeX = IsFreeEntry(x), freeY = IsFreeEntry(y);
     if (freeX != freeY) return freeX;
-    if (x.NameText != y.NameText) return x.NameText < y.NameText;
+    if (x.NameText != y.NameText) return NameBefore(x.NameText, y.NameText);
     return x.PlanePartData.Cost < y.PlanePartData.Cost;
   });
 }
@@ -62,12 +62,22 @@ void SortPartEntries(std::vector<RudderPartButtonData>& entries) {
   SortParts(entries);
 }
 
+bool NameBefore(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  };
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (lower(a[i]) != lower(b[i])) return lower(a[i]) < lower(b[i]);
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
 void SortPremadePlaneEntries(std::vector<PremadePlaneButtonData>& entries) {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const PremadePlaneButtonData& a, const PremadePlaneButtonData& b) {
                      const bool freeA = IsFreeEntry(a), freeB = IsFreeEntry(b);
                      if (freeA != freeB) return freeA;
-                     return a.PlaneName < b.PlaneName;
+                     return NameBefore(a.PlaneName, b.PlaneName);
                    });
 }
 

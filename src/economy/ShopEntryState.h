@@ -10,6 +10,7 @@
 // (bought: no ProductID, or the store holds exactly 1 under it.) Also the order of the entries:
 // first those that are Unlocked and have no ProductID, then all others; parts by NameText and
 // then Cost within each group, planes by PlaneName. Both sorts are stable.
+#include <string_view>
 #include <vector>
 
 #include "shared/CatalogueRecords.h"
@@ -50,5 +51,9 @@ void SortPartEntries(std::vector<LiftPartButtonData>& entries);
 void SortPartEntries(std::vector<ThrustPartButtonData>& entries);
 void SortPartEntries(std::vector<RudderPartButtonData>& entries);
 void SortPremadePlaneEntries(std::vector<PremadePlaneButtonData>& entries);
+
+// The order names are listed in: alphabetical ignoring the case of a-z ("apple" before "Banana"),
+// names equal but for case by byte order, so the order is total.
+bool NameBefore(std::string_view a, std::string_view b);
 
 }  // namespace sw

@@ -93,7 +93,12 @@ void ActivePlaneManager::SimulatePhysics(bool simulate, Vec2 velocity, SceneObje
 bool ActivePlaneManager::IsSimulatingPhysics() const {
   const SceneObject* root = activePlaneTreeRoot.Get();
   if (!root) return false;
-  const PlaneRootPhysics* physics = root->GetComponent<PlaneRootPhysics>();
+  const PlaneRootPhysics* physics = physics_.Get();
+  if (!physics || physicsOf_.Id() != root->RegistryId()) {
+    physics = root->GetComponent<PlaneRootPhysics>();
+    physicsOf_ = Handle<SceneObject>(const_cast<SceneObject*>(root));
+    physics_ = Handle<PlaneRootPhysics>(const_cast<PlaneRootPhysics*>(physics));
+  }
   return physics && physics->IsSimulating();
 }
 

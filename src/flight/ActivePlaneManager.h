@@ -72,6 +72,14 @@ class ActivePlaneManager : public Service<ActivePlaneManager> {
   // Points the plane model's links (active plane, is-simulating, delete, set) at this service.
   // Done once at start-up; tests that reset the links call it again.
   static void InstallPlaneLinks();
+
+ private:
+  // The flight physics of the root last asked about. Every thruster asks every frame whether the
+  // active plane flies; remembering where its physics is spares a search of the root's
+  // components (and a dynamic_cast for each) per thruster per frame. Checked by identity, so a
+  // new root, or physics removed or added, is found again.
+  mutable Handle<SceneObject> physicsOf_;
+  mutable Handle<PlaneRootPhysics> physics_;
 };
 
 }  // namespace sw

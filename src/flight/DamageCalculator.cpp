@@ -1,75 +1,28 @@
 #include "flight/DamageCalculator.h"
 
+#include <array>
+#include <cstddef>
+
 namespace sw {
 
+namespace {
+
+// One row per MaterialType, one column per DamageType, in their numeric order.
+constexpr std::array<std::array<float, 4>, 4> kDamageMultipliers = {{
+    //  Impact  Fire  Explosion  Electric
+    {1.5f, 200, 1, 0},     // Paper: burns at once, does not conduct
+    {1, 2, 1, 0},          // Wood
+    {0.5f, 0, 1.5f, 2},    // Steel: does not burn
+    {0.25f, 0, 0.25f, 3},  // SciFi
+}};
+
+}  // namespace
+
 float DamageCalculator::GetDamageMultiplier(DamageType damageType, MaterialType materialType) {
-  switch (materialType) {
-    case MaterialType::Paper:
-      return GetPaperMultiplier(damageType);
-    case MaterialType::Wood:
-      return GetWoodMultiplier(damageType);
-    case MaterialType::Steel:
-      return GetSteelMultiplier(damageType);
-    case MaterialType::SciFi:
-      return GetSciFiMultiplier(damageType);
-  }
-  return 1;
-}
-
-float DamageCalculator::GetPaperMultiplier(DamageType damageType) {
-  switch (damageType) {
-    case DamageType::Impact:
-      return 1.5f;
-    case DamageType::Fire:
-      return 200;  // paper burns at once
-    case DamageType::Explosion:
-      return 1;
-    case DamageType::Electric:
-      return 0;  // paper does not conduct
-  }
-  return 1;
-}
-
-float DamageCalculator::GetWoodMultiplier(DamageType damageType) {
-  switch (damageType) {
-    case DamageType::Impact:
-      return 1;
-    case DamageType::Fire:
-      return 2;
-    case DamageType::Explosion:
-      return 1;
-    case DamageType::Electric:
-      return 0;
-  }
-  return 1;
-}
-
-float DamageCalculator::GetSteelMultiplier(DamageType damageType) {
-  switch (damageType) {
-    case DamageType::Impact:
-      return 0.5f;
-    case DamageType::Fire:
-      return 0;  // steel does not burn
-    case DamageType::Explosion:
-      return 1.5f;
-    case DamageType::Electric:
-      return 2;
-  }
-  return 1;
-}
-
-float DamageCalculator::GetSciFiMultiplier(DamageType damageType) {
-  switch (damageType) {
-    case DamageType::Impact:
-      return 0.25f;
-    case DamageType::Fire:
-      return 0;
-    case DamageType::Explosion:
-      return 0.25f;
-    case DamageType::Electric:
-      return 3;
-  }
-  return 1;
+  const auto material = static_cast<std::size_t>(materialType);
+  const auto damage = static_cast<std::size_t>(damageType);
+  if (material >= kDamageMultipliers.size() || damage >= kDamageMultipliers[material].size()) return 1;
+  return kDamageMultipliers[material][damage];
 }
 
 }  // namespace sw

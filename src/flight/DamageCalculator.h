@@ -7,7 +7,7 @@
 //   Wood      1       2     1          0
 //   Steel     0.5     0     1.5        2
 //   SciFi     0.25    0     0.25       3
-// Any other material (a number no template should hold) takes every damage at 1.
+// Any other material or damage type (a number no template should hold) counts at 1.
 #include "plane/MaterialType.h"
 #include "shared/DamageType.h"
 
@@ -18,10 +18,6 @@ class DamageCalculator {
   DamageCalculator() = delete;
 
   static float GetDamageMultiplier(DamageType damageType, MaterialType materialType);
-  static float GetPaperMultiplier(DamageType damageType);
-  static float GetWoodMultiplier(DamageType damageType);
-  static float GetSteelMultiplier(DamageType damageType);
-  static float GetSciFiMultiplier(DamageType damageType);
 };
 
 }  // namespace sw

@@ -32,8 +32,10 @@ void DamageZone::CreateFXOnTarget(SceneObject& target) {
   effect->SetActive(true);
   for (ParticleSystem* particles : effect->GetComponentsInChildren<ParticleSystem>(true))
     particles->simulationSpace = SimulationSpace::Local;
-  effect->GetTransform().SetParent(&target.GetTransform(), false);
+  // Sized first, then attached keeping its world size: the effect is as big as effectScale says
+  // whatever the scale of the part it rides on.
   effect->GetTransform().SetLocalScale(effectScale);
+  effect->GetTransform().SetParent(&target.GetTransform(), true);
   effect->GetTransform().SetPosition(target.GetTransform().Position());
   scene->Destroy(effect, effectDuration);
 }

@@ -42,8 +42,4 @@ void InstallFlightLinks() {
   links.scaleBoxColliders = ScaleBoxColliders;
 }
 
-namespace {
-[[maybe_unused]] const bool kInstalled = (InstallFlightLinks(), true);
-}  // namespace
-
 }  // namespace sw

@@ -8,6 +8,19 @@
 #include "platform/physics/Collider.h"
 
 namespace sw {
+namespace {
+
+// The inertia of a part's own box, m/12 of its squared extents about each axis. The game takes the
+// half extents of the box's world bounds there, so its boxes turn a quarter as hard as solid
+// boxes of those extents would; planes are tuned to it.
+constexpr float kBoxInertiaDivisor = 12;
+// How much of the squared offset b² between a part's box and its mass centre goes to each of Ixx
+// and Iyy: 1/√2 = 0.70710678, the game's share of an offset that points anywhere in the plane.
+// Only Izz moves a flying plane (turns about x and y are locked), so these two axes set nothing
+// a player sees; they stay as the game has always set them.
+constexpr float kOffsetInertiaShare = 0.70710678f;
+
+}  // namespace
 
 float PlaneMassProperties::PartMass(const PlanePart& part) {
   const float area = part.data.SurfaceArea;
@@ -50,10 +63,10 @@ PlaneMassProperties PlaneMassProperties::Compute(const SceneObject& root,
       const Bounds bounds = box->GetBounds();
       const Vec3 e = bounds.Size() * 0.5f;
       const float b = glm::length(bounds.Center() - markerWorld);
-      const float shared = m * b * b * 0.70710678f;
-      inertia.x += m / 12 * (e.y * e.y + e.z * e.z) + shared;
-      inertia.y += m / 12 * (e.x * e.x + e.z * e.z) + shared;
-      inertia.z += m / 12 * (e.x * e.x + e.y * e.y);
+      const float shared = m * b * b * kOffsetInertiaShare;
+      inertia.x += m / kBoxInertiaDivisor * (e.y * e.y + e.z * e.z) + shared;
+      inertia.y += m / kBoxInertiaDivisor * (e.x * e.x + e.z * e.z) + shared;
+      inertia.z += m / kBoxInertiaDivisor * (e.x * e.x + e.y * e.y);
     }
     const Vec2 r(markerWorld.x - rootPosition.x, markerWorld.y - rootPosition.y);
     inertia.z += m * glm::dot(r, r);

@@ -31,6 +31,10 @@
 //
 // Per step the work is linear in the number of parts, and a step in which no part breaks
 // allocates nothing.
+//
+// The code is in four pieces: PlaneRootPhysics.cpp gathers the parts and sets the body up (and
+// answers the readers below), PlaneRootPhysicsWind.cpp keeps the wind, PlaneRootPhysicsForces.cpp
+// is the step's forces, and PlaneRootPhysicsBreak.cpp tears off what broke and handles collisions.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -206,14 +210,12 @@ class PlaneRootPhysics : public Component {
     Handle<ThrustPart> thrust;
     std::uint32_t componentIndex = 0;  // where it is among its object's components
     Vec2 thrustCenter{0};
-    const void* seen = nullptr;  // where the component was last step: fetched ahead, never read
   };
   struct Rudder {
     std::size_t entry = 0;
     Handle<RudderPart> rudder;
     std::uint32_t componentIndex = 0;
     float angleOfAttackModification = 0;  // degrees it adds to its wing's angle this step
-    const void* seen = nullptr;           // as for thrusters
   };
   struct Cold {
     Handle<SceneObject> parentObject;  // the object's parent at set-up

@@ -7,6 +7,7 @@
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelExit.h"
 #include "plane/PlaneTreePersistence.h"
+#include "progress/SceneSwapData.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -33,8 +34,8 @@ Vec3& LevelIntro::lastCameraOffset() {
 }
 
 std::string& LevelIntro::LastPlayedLevel() {
-  static std::string level;
-  return level;
+  // Shared with the level selection, which reopens on this level's world in the workshop.
+  return SceneSwapData::LastPlayedLevel;
 }
 
 void LevelIntro::Reflect(FieldVisitor& v) {

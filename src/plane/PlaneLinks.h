@@ -1,12 +1,15 @@
 #pragma once
 // Links from the plane model to the subsystems built on top of it: the active-plane manager, the
-// workshop, the renderer, the asset-bundle manager and physics. The plane model cannot
-// include them, so each of those subsystems fills its link once (when its service starts, or from
-// a static initialiser in its .cpp). An empty link does the fallback written beside it.
+// workshop, the asset-bundle manager and physics. The plane model cannot include them, so each
+// of those subsystems offers an Install function, and the start-up layer calls them all and
+// checks that none is missing (startup/GameLinks.h). A test that empties a link sees the
+// fallback written beside it.
 //
 // Every link is called on the main thread, from inside the plane model's own operations.
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "shared/PlaneRecords.h"
@@ -15,7 +18,6 @@ namespace sw {
 
 class SceneObject;
 class GunPart;
-struct TexturePixels;
 
 struct PlaneLinks {
   // ---- the active plane (ActivePlaneManager) ----
@@ -44,11 +46,6 @@ struct PlaneLinks {
   // not yet in a scene. Empty link: parts have no placement controls yet.
   std::function<void(SceneObject& part)> switchOffPlacementControls;
 
-  // ---- rendering ----
-  // Makes `pixels` the main texture of the material of the first renderer in the part's subtree.
-  // Empty link: the texture file is still read and checked, but nothing shows it.
-  std::function<void(SceneObject& part, const TexturePixels& pixels)> applyPartTexture;
-
   // ---- physics ----
   // Multiplies the centre and size of every box collider on the part's own object by `ratio`,
   // component by component (rescaling a part). Empty link: no colliders to scale.
@@ -57,6 +54,10 @@ struct PlaneLinks {
   // muzzle's x axis times the gun's muzzle speed). Empty link: the projectile is placed but not
   // launched.
   std::function<void(GunPart& gun, SceneObject& projectile)> launchProjectile;
+
+  // The names of the links the game needs that are empty ("bundleTemplate" is not among them
+  // until downloaded content serves it).
+  std::vector<std::string> Missing() const;
 
   // The one set of links of the program.
   static PlaneLinks& Get();

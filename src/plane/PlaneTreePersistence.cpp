@@ -12,10 +12,12 @@
 #include "plane/UtilsPlaneParts.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/RecordText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
 #include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
 
 namespace sw {
@@ -250,7 +252,28 @@ void PlaneTreePersistence::DeletePlane(std::string_view planeName) {
     std::lock_guard lock(saveLock);
     deleted = fs::Exists(path) && fs::Delete(path);
   }
-  if (deleted) EventAggregator::Instance().SavedPlaneDeletedEvent.Invoke();
+  if (!deleted) return;
+  DeletePictureUnlessUsed(planeName);
+  EventAggregator::Instance().SavedPlaneDeletedEvent.Invoke();
+}
+
+void PlaneTreePersistence::DeletePictureUnlessUsed(std::string_view planeName) const {
+  const std::string picture = GlobalNames::PlanePictureName(planeName);
+  const std::string path = fs::Join(UtilsPersistence::SavedTexturesPath(), picture);
+  if (!fs::Exists(path)) return;
+  // Another saved plane may have taken the picture as its own icon: it stays for that one.
+  const std::string folder = UtilsPersistence::SavedPlanesPath();
+  for (const std::string& file : fs::List(folder, "*.json")) {
+    try {
+      if (LoadPlaneTreeJson(folder, file.substr(0, file.size() - 5)).PlanePresentationData.ButtonIconName ==
+          picture)
+        return;
+    } catch (const std::exception&) {
+      // An unreadable plane file names nothing.
+    }
+  }
+  if (!fs::Delete(path))
+    Log::Warning("the picture of the plane " + std::string(planeName) + " could not be deleted");
 }
 
 }  // namespace sw

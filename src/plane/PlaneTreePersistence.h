@@ -112,11 +112,13 @@ class PlaneTreePersistence : public Service<PlaneTreePersistence> {
   // again, RecordError for a number that is not finite; no file is touched then.
   void SavePlane(const PlaneTreeJsonFormat& planeTreeJson);
 
-  // Deletes SavedPlanes/<planeName>.json and raises SavedPlaneDeletedEvent; without such a file,
-  // nothing happens. Throws PlaneNameError for a bad name.
+  // Deletes SavedPlanes/<planeName>.json, and the picture drawn of it when it was bought unless
+  // another saved plane shows that picture as its icon, then raises SavedPlaneDeletedEvent;
+  // without such a file, nothing happens. Throws PlaneNameError for a bad name.
   void DeletePlane(std::string_view planeName);
 
  private:
+  void DeletePictureUnlessUsed(std::string_view planeName) const;
   Scene& TargetScene();
 };
 

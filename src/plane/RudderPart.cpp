@@ -45,7 +45,7 @@ void RudderPart::Start() {
 void RudderPart::Update() {
   PlanePart* part = planePart.Get();
   if (!part || part->data.UIAxisName.empty()) return;
-  float value = VirtualAxes::Get(part->data.UIAxisName);
+  float value = axis_.Read(part->data.UIAxisName);
   if (part->data.InvertAxis) value = -value;
   SetRudderRotation(value);
 }
@@ -78,15 +78,32 @@ float RudderPart::CurrentAngleToWing() const {
 }
 
 void RudderPart::SetRudderAbsoluteRotationLocal(float angle, Vec3 pivotLocal) {
-  if (!connectedToLiftPart.Get() || !std::isfinite(angle)) return;
-  const float turn = angle - CurrentAngleToWing();
-  if (std::fabs(turn) < kNegligibleTurnDegrees) return;
-  // Rotate about the world z axis through the pivot: the pivot stays where it is.
+  const LiftPart* wing = connectedToLiftPart.Get();
+  if (!wing || !std::isfinite(angle)) return;
   Transform& t = GetTransform();
-  const Vec3 pivotWorld = t.TransformPoint(pivotLocal);
-  const Quat spin = QuatFromZ(turn);
-  const Vec3 position = pivotWorld + spin * (t.Position() - pivotWorld);
-  t.SetPositionAndRotation(position, spin * t.Rotation());
+  // A rudder hanging straight on its wing that was brought to this very angle, and whose own
+  // placement nobody has changed since, is still there: its angle to the wing depends on nothing
+  // else. Knowing it spares measuring the angle through both world rotations every frame of a
+  // stick held still (most frames of a flight).
+  const bool onWing = Object().Parent() == &wing->Object();
+  if (onWing && settled_.valid && settled_.angle == angle && settled_.wing == wing->RegistryId() &&
+      settled_.rotation == t.LocalRotation() && settled_.position == t.LocalPosition() &&
+      settled_.wingScale == wing->GetTransform().LocalScale())
+    return;
+  const float turn = angle - CurrentAngleToWing();
+  if (std::fabs(turn) >= kNegligibleTurnDegrees) {
+    // Rotate about the world z axis through the pivot: the pivot stays where it is.
+    const Vec3 pivotWorld = t.TransformPoint(pivotLocal);
+    const Quat spin = QuatFromZ(turn);
+    const Vec3 position = pivotWorld + spin * (t.Position() - pivotWorld);
+    t.SetPositionAndRotation(position, spin * t.Rotation());
+  }
+  settled_ = Settled{onWing,
+                     angle,
+                     wing->RegistryId(),
+                     t.LocalRotation(),
+                     t.LocalPosition(),
+                     wing->GetTransform().LocalScale()};
 }
 
 void RudderPart::SetDefaultRudderModificationFromLocalRotation() {

@@ -13,6 +13,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "platform/input/VirtualAxes.h"
 #include "shared/PlaneRecords.h"
 
 namespace sw {
@@ -72,6 +73,18 @@ class RudderPart : public Component {
  private:
   // Finds the part, the wing and the pivot; true when a wing was found.
   bool FindConnections();
+
+  AxisReader axis_;
+  // The angle this rudder was last brought to, on which wing, and its own placement then.
+  struct Settled {
+    bool valid = false;
+    float angle = 0;
+    ObjectId wing;
+    Quat rotation{1, 0, 0, 0};
+    Vec3 position{0};
+    Vec3 wingScale{1};  // a wing stretched unevenly would tilt the rudder's axis
+  };
+  Settled settled_;
 };
 
 }  // namespace sw

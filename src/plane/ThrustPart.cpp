@@ -39,7 +39,7 @@ void ThrustPart::Update() {
     return;
   }
   if (PlanePart* part = GetPlanePart(); part && !part->data.UIAxisName.empty()) {
-    float value = VirtualAxes::Get(part->data.UIAxisName);
+    float value = axis_.Read(part->data.UIAxisName);
     if (part->data.InvertAxis) value = -value;
     SetThrust(value);
   }

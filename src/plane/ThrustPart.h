@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
+#include "platform/input/VirtualAxes.h"
 #include "shared/PlaneRecords.h"
 
 namespace sw {
@@ -56,6 +57,7 @@ class ThrustPart : public Component {
   float CalculateScaleMultiplier();
 
  private:
+  AxisReader axis_;
   PlanePart* GetPlanePart();
 };
 

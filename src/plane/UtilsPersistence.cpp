@@ -44,9 +44,6 @@ std::string UtilsPersistence::SavedPremadePlaneButtonsPath() {
 std::string UtilsPersistence::AssetBundleLocalPath() {
   return GlobalNames::AssetBundleLocalPath(PersistentPath());
 }
-std::string UtilsPersistence::PlayerDataPath() {
-  return GlobalNames::PlayerDataPath(PersistentPath());
-}
 
 bool UtilsPersistence::IsFirstAppLaunch() {
   return !PreferenceStore::Instance().HasKey(GlobalNames::FirstTimeAppLaunchPerformed);

@@ -36,7 +36,6 @@ class UtilsPersistence {
   static std::string SavedThrustButtonsPath();        // P/PartButtons/ThrustPartButtons
   static std::string SavedPremadePlaneButtonsPath();  // P/PartButtons/PremadePlaneButtons
   static std::string AssetBundleLocalPath();          // P/AssetBundles
-  static std::string PlayerDataPath();                // P/PlayerData.json
 
   // True exactly when the preference store has no "FirstTimeAppLaunchPerformed".
   static bool IsFirstAppLaunch();

@@ -6,6 +6,8 @@
 #include "plane/PlanePart.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "shared/GlobalNames.h"
 #include "shared/TextureFile.h"
 
@@ -51,7 +53,14 @@ void UtilsPlaneParts::ApplyScaling(SceneObject& part, Vec3 oldScale, Vec3 newSca
 void UtilsPlaneParts::ApplyPaint(SceneObject& part, const PlanePartData& partData) {
   if (partData.PartPresentationData.TextureName.empty()) return;
   const TexturePixels pixels = UtilsPersistence::LoadTexture(partData);
-  if (const auto& apply = PlaneLinks::Get().applyPartTexture) apply(part, pixels);
+  ShowPaint(part, pixels, partData.PartPresentationData.TextureName);
+}
+
+void UtilsPlaneParts::ShowPaint(SceneObject& part, const TexturePixels& pixels, std::string name) {
+  MeshRenderer* renderer = part.GetComponentInChildren<MeshRenderer>(true);
+  if (!renderer) return;
+  renderer->GetMaterial().mainTexture =
+      std::make_shared<Texture>(Texture::FromRaw(pixels.rgba, pixels.width, pixels.height, std::move(name)));
 }
 
 }  // namespace sw

@@ -1,10 +1,14 @@
 #pragma once
 // A part's scale lives on its "MeshScaler" object (the parent of its meshes): these helpers read
 // it and apply a new one, moving the marker children and box colliders to match.
+#include <string>
+
 #include "platform/core/Math.h"
 #include "shared/PlaneRecords.h"
 
 namespace sw {
+
+struct TexturePixels;
 
 class SceneObject;
 
@@ -26,10 +30,13 @@ class UtilsPlaneParts {
   static void ApplyScaling(SceneObject& part, Vec3 oldScale, Vec3 newScale);
 
   // Puts on the part the painted texture its record names: reads the texture file (Textures/
-  // TextureName, checked against TextureWidth, TextureHeight and TextureBpp) and hands the pixels
-  // to the renderer (PlaneLinks::applyPartTexture). A record naming no texture keeps the
-  // template's own look. Throws IoError when the named texture cannot be read.
+  // TextureName, checked against TextureWidth, TextureHeight and TextureBpp) and shows it (see
+  // ShowPaint). A record naming no texture keeps the template's own look. Throws IoError when the
+  // named texture cannot be read.
   static void ApplyPaint(SceneObject& part, const PlanePartData& partData);
+  // Makes `pixels` the main texture of the own material of the first renderer in the part's
+  // subtree; a part without a renderer shows nothing.
+  static void ShowPaint(SceneObject& part, const TexturePixels& pixels, std::string name);
 };
 
 }  // namespace sw

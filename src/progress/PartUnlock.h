@@ -12,9 +12,16 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Routine.h"
 #include "shared/PlayerDataRecords.h"
 
 namespace sw {
+
+class AudioSource;
+class ParticleSystem;
+class SceneObject;
+class Text;
 
 // What the reward display shows of an item: the template (or plane) to create and how far in
 // front of the camera.
@@ -30,6 +37,11 @@ class PartUnlock : public Component {
 
   // Seconds of game time between a won level's unlock and the reward display.
   static constexpr float kDisplayDelay = 1.5f;
+  // How the item turns on its stand, degrees per second about its own y and z.
+  static constexpr float kYawSpeed = 20;
+  static constexpr float kRollSpeed = 5;
+  // The particles burst this far behind the item, world units.
+  static constexpr float kParticlesBehind = 2.5f;
 
   // ---- file operations ----
 
@@ -62,6 +74,8 @@ class PartUnlock : public Component {
 
   // ---- the level scene's reward ----
 
+  void Reflect(FieldVisitor& v) override;
+
   // Before its first frame: listens for LevelEndedEvent and reads the reward of the level named
   // like the active scene. A level already completed, one that rewards nothing, or one that the
   // progress does not list leaves nothing to do: the component destroys its own object.
@@ -71,12 +85,33 @@ class PartUnlock : public Component {
   // kDisplayDelay seconds later. A lost level changes nothing. The reward is given once.
   void UnlockAfterDelay(bool levelCompleted);
 
-  // Announces the reward on UnlockDisplayRequested; the display (sound, particles, text and the
-  // turning item in front of the camera) listens there.
+  // Shows the reward: plays the sound and the particles, shows the reward text, creates the item
+  // and turns it on its stand displayDistanceFromCamera in front of the camera, the item, the
+  // stand and the particles riding with the camera. Then raises UnlockDisplayRequested. An item
+  // that cannot be built is logged; the sound, particles and text still show.
   void DisplayUnlockedPart();
+  // The item on show, in the scene, colliders off: a rewarded plane is loaded from the saved
+  // planes (it has just been copied there) at the origin and made the active plane; a premade
+  // plane from its button file's PlaneName, also made active; a part from its template, with its
+  // placement controls off. Throws when it cannot be built (nothing is left in the scene then).
+  SceneObject* CreateDisplayObject();
 
-  // Raised by DisplayUnlockedPart with this component, whose fields say what to show.
+  // Raised by DisplayUnlockedPart with this component, whose fields say what was shown.
   Event<PartUnlock&> UnlockDisplayRequested;
+
+  // Scene-set: the reward's particles, sound and text (each optional), and the stand the item
+  // turns on (optional; placed under the item).
+  ObjectRef<ParticleSystem> rewardParticle;
+  ObjectRef<AudioSource> audioSource;
+  ObjectRef<Text> displayText;
+  ObjectRef<SceneObject> stand;
+  float standDrop = 0.14f;  // the stand's top below the item's centre, per world unit of distance
+  // The stand is made for an item this far away (world units) and scaled with the distance, so
+  // it looks the same size under every item.
+  static constexpr float kStandDistance = 3;
+
+  // The item being shown, or none.
+  Handle<SceneObject> displayObject;
 
   // The level's reward, read when the component starts.
   UnlockType unlockType = UnlockType::Lift;
@@ -87,6 +122,7 @@ class PartUnlock : public Component {
   float displayDistanceFromCamera = 1.5f;  // world units
 
  private:
+  Routine TurnOnStand();
   bool rewardGiven_ = false;
 };
 

@@ -79,12 +79,51 @@ std::string PlayerDataPersistence::PlayerDataPath() {
   return GlobalNames::PlayerDataPath(PersistentDirectory::Path());
 }
 
+// Screens ask about progress many times a frame (every level button, every world), and every
+// answer must be what the file on disk says now. Reading and parsing the whole catalogue for each
+// costs a hundred times more than asking the file system whether the file changed; so the last
+// record read is kept with the file's stamp (which file, its size, its times) and used again only
+// while the file still has that stamp and had it settled when it was read (fs::StampSettled: a
+// change in the same clock tick as the one before might not move the stamp). Anything else reads
+// the file again; a file that cannot be read is never kept.
+namespace {
+struct PlayerDataCopy {
+  std::string path;
+  fs::FileStamp stamp;
+  std::shared_ptr<const PlayerData> data;
+};
+PlayerDataCopy& KeptCopy() {
+  static PlayerDataCopy copy;
+  return copy;
+}
+}  // namespace
+
+std::shared_ptr<const PlayerData> PlayerDataPersistence::CurrentUnlocked() {
+  const std::string path = PlayerDataPath();
+  PlayerDataCopy& kept = KeptCopy();
+  const std::int64_t now = fs::StampClockNs();
+  const std::optional<fs::FileStamp> before = fs::Stamp(path);
+  if (kept.data && before && kept.path == path && kept.stamp == *before) return kept.data;
+  kept.data.reset();
+  auto data = std::make_shared<const PlayerData>(ReadPlayerDataFile(fs::ReadText(path), kFileName));
+  // Kept only when the stamp taken before the read still holds after it and had settled.
+  if (before && fs::StampSettled(*before, now) && fs::Stamp(path) == before)
+    kept = PlayerDataCopy{path, *before, data};
+  return data;
+}
+
+std::shared_ptr<const PlayerData> PlayerDataPersistence::Current() {
+  std::lock_guard lock(fileLock_);
+  return CurrentUnlocked();
+}
+
 PlayerData PlayerDataPersistence::ReadUnlocked() {
-  return ReadPlayerDataFile(fs::ReadText(PlayerDataPath()), kFileName);
+  return *CurrentUnlocked();
 }
 
 void PlayerDataPersistence::WriteUnlocked(const PlayerData& playerData) {
   ValidatePlayerData(playerData, kFileName);
+  KeptCopy().data.reset();
   fs::WriteTextAtomic(PlayerDataPath(), WriteRecordText(playerData));  // WriteRecord's compact text
 }
 
@@ -109,7 +148,7 @@ void PlayerDataPersistence::SavePlayerData(const PlayerData& playerData) {
 // ---- money ----
 
 float PlayerDataPersistence::GetPlayerMoney() {
-  return LoadPlayerData().Money;
+  return Current()->Money;
 }
 
 void PlayerDataPersistence::SetPlayerMoney(float amount) {
@@ -180,7 +219,7 @@ PreferenceIntLookup PlayerDataPersistence::StoredPreferences() {
 // ---- progress ----
 
 Progress PlayerDataPersistence::GetProgress() {
-  return LoadPlayerData().Progress;
+  return Current()->Progress;
 }
 
 void PlayerDataPersistence::SetProgress(const Progress& newProgress) {
@@ -245,24 +284,24 @@ LevelData PlayerDataPersistence::GetLevelData(const PlayerData& playerData, std:
 }
 
 bool PlayerDataPersistence::HasCompletedLevel(std::string_view levelName) {
-  return HasCompletedLevel(GetProgress(), levelName);
+  return HasCompletedLevel(Current()->Progress, levelName);
 }
 int PlayerDataPersistence::GetRequiredPickups(std::string_view levelName) {
-  return GetRequiredPickups(GetProgress(), levelName);
+  return GetRequiredPickups(Current()->Progress, levelName);
 }
 Unlockable PlayerDataPersistence::GetLevelUnlock(std::string_view levelName) {
-  return GetLevelUnlock(GetProgress(), levelName);
+  return GetLevelUnlock(Current()->Progress, levelName);
 }
 LevelData PlayerDataPersistence::GetLevelData(std::string_view levelName) {
-  return GetLevelData(GetProgress(), levelName);
+  return GetLevelData(Current()->Progress, levelName);
 }
 
 std::optional<std::string> PlayerDataPersistence::GetWorldName(std::string_view levelName) {
-  return ProgressRules::GetWorldName(GetProgress(), levelName);
+  return ProgressRules::GetWorldName(Current()->Progress, levelName);
 }
 
 std::string PlayerDataPersistence::GetNextLevelInWorld(std::string_view currentLevelName) {
-  return ProgressRules::GetNextLevelInWorld(GetProgress(), currentLevelName);
+  return ProgressRules::GetNextLevelInWorld(Current()->Progress, currentLevelName);
 }
 
 // ---- access rules ----
@@ -272,14 +311,15 @@ bool PlayerDataPersistence::IsWorldBought(const WorldData& world) {
 }
 
 bool PlayerDataPersistence::IsWorldUnlocked(std::string_view worldName) {
-  const Progress progress = GetProgress();
+  const std::shared_ptr<const PlayerData> data = Current();
+  const Progress& progress = data->Progress;
   const WorldData* world = ProgressRules::FindWorld(progress, worldName);
   if (world == nullptr) throw ProgressError("No world is named " + Quoted(worldName));
   return ProgressRules::IsWorldUnlocked(*world, progress);
 }
 
 bool PlayerDataPersistence::CanPlayLevel(std::string_view levelName) {
-  return ProgressRules::CanPlayLevel(GetProgress(), levelName, StoredPreferences());
+  return ProgressRules::CanPlayLevel(Current()->Progress, levelName, StoredPreferences());
 }
 
 // ---- rewards ----

@@ -14,6 +14,7 @@
 // never creates it.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -128,6 +129,10 @@ class PlayerDataPersistence : public Service<PlayerDataPersistence> {
   void Modify(Change&& change);
   static PlayerData ReadUnlocked();
   static void WriteUnlocked(const PlayerData& playerData);
+  // The file's record as it is on disk now, shared with the copy kept for queries (see
+  // PlayerDataPersistence.cpp); under the lock.
+  static std::shared_ptr<const PlayerData> CurrentUnlocked();
+  static std::shared_ptr<const PlayerData> Current();
 
   // Guards PlayerData.json; one file, so one lock for whichever store the scene has.
   inline static std::recursive_mutex fileLock_{};

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -51,6 +52,20 @@ void ConfirmationDialog::Awake() {
 
 void ConfirmationDialog::OnEnable() {
   GetTransform().SetAsLastSibling();
+}
+
+void ConfirmationDialog::Update() {
+  if (IsOpen() && Input::Get().ConsumeKey(Key::Escape)) Dismiss();
+}
+
+void ConfirmationDialog::Dismiss() {
+  if (!IsOpen()) return;
+  for (Button* button : {noButton.Get(), cancelButton.Get()})
+    if (button && button->Object().ActiveInHierarchy()) {
+      button->Click();
+      return;
+    }
+  ClosePanel();
 }
 
 void ConfirmationDialog::OnDestroy() {
@@ -141,10 +156,13 @@ void ConfirmationDialog::Wire(std::vector<Subscription>& list, Button* button, A
 
 void ConfirmationDialog::ClosePanel() {
   ModalPanel()->SetActive(false);
-  if (!froze_) return;
-  froze_ = false;
   // A scene that loads after the dialog must not start frozen.
-  Time::SetTimeScale(Engine::Get().PendingScene().empty() ? scaleBefore_ : 1);
+  const bool loading = !Engine::Get().PendingScene().empty();
+  if (froze_)
+    Time::SetTimeScale(loading ? 1 : scaleBefore_);
+  else if (loading)
+    Time::SetTimeScale(1);
+  froze_ = false;
 }
 
 void ConfirmationDialog::RegisterAction(std::vector<Subscription>& list, Action action, Button* button) {

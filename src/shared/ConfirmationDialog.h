@@ -10,9 +10,11 @@
 // instance and hides itself; a later one destroys its own object. A recorded instance whose object
 // has been destroyed (the scene changed) counts as unset.
 //
-// While it is open the game is frozen (time scale 0, unless freezeGameWhileOpen is off). Closing
-// it gives back the time scale it found, or 1 when the press asked for a scene load, so that no
-// scene starts frozen; a dialog destroyed while open also sets 1.
+// It leaves the game's time alone: a question in the workshop or a result in a level does not stop
+// what runs behind it. The few callers that stop the game (a scene reload after a failure) set the
+// time scale to 0 themselves, or turn freezeGameWhileOpen on; closing then gives back the scale
+// found. Any press that asks for a scene load sets the time scale to 1 so that no scene starts
+// frozen; a freezing dialog destroyed while open also sets 1.
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -43,7 +45,7 @@ class ConfirmationDialog : public Component {
   ObjectRef<Button> cancelButton;
   // Active while the dialog is open; none: the dialog's own object.
   ObjectRef<SceneObject> modalPanelObject;
-  bool freezeGameWhileOpen = true;
+  bool freezeGameWhileOpen = false;  // time scale 0 while open
   // The actions the dialog itself put on each button (the callers' ones and its own closing).
   std::vector<Subscription> registeredYesActions;
   std::vector<Subscription> registeredNoActions;
@@ -52,6 +54,8 @@ class ConfirmationDialog : public Component {
   void Reflect(FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
+  // Escape or the back key answers an open dialog as Dismiss does, and is used up.
+  void Update() override;
   void OnDestroy() override;
 
   // The scene's dialog. With none recorded it looks for an active one in the scene, records it and
@@ -70,6 +74,9 @@ class ConfirmationDialog : public Component {
 
   // Hides the modal panel (each button's press ends with this).
   void ClosePanel();
+  // The answer a step back gives: No to a question, the one button of a message (the Cancel
+  // button when shown, its action included).
+  void Dismiss();
   bool IsOpen() const;
 
   // Adds `action` to the button's click listeners and records it in `list`.

@@ -88,6 +88,10 @@ struct GlobalNames {
     return In(p, AssetBundlesFolder);
   }
   static std::string PlayerDataPath(const std::filesystem::path& p) { return In(p, PlayerDataFileName); }
+  // The texture name of the picture the game draws of a saved plane when it is bought.
+  static std::string PlanePictureName(std::string_view planeName) {
+    return std::string(planeName) + "PlaneIcon";
+  }
 
  private:
   static std::string In(const std::filesystem::path& p, std::string_view relative) {

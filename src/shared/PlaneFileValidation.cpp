@@ -61,11 +61,9 @@ void CheckKindLists(const PlaneTreeJsonFormat& plane,
   CountKindRecords(plane.StructuralParts, "StructuralParts", index, counts, fileName);
   CountKindRecords(plane.RudderParts, "RudderParts", index, counts, fileName);
   for (std::size_t i = 0; i < counts.size(); ++i) {
+    // A part with no kind record is a plain part (its template's own components only); two kind
+    // records would give one part two behaviours.
     const std::string& id = plane.PlaneParts[i].PartID;
-    if (counts[i] == 0)
-      Fail(fileName, "part " + Quoted(id) +
-                         " is in none of ThrustParts, LiftParts, StructuralParts and RudderParts; every part "
-                         "needs exactly one kind record");
     if (counts[i] > 1)
       Fail(fileName, "part " + Quoted(id) + " has " + std::to_string(counts[i]) +
                          " kind records; every part needs exactly one");

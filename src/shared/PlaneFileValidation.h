@@ -32,7 +32,7 @@ bool IsValidPlaneName(std::string_view name);
 PlaneTreeJsonFormat ReadPlaneFile(std::string_view text, std::string_view fileName);
 
 // Checks that the records form one plane: at least one part; unique, non-empty PartIDs; every part
-// in exactly one kind list and every kind record naming a part; the first part is the root (no
+// in at most one kind list and every kind record naming a part; the first part is the root (no
 // ParentID) and is the only part without one; every ParentID names a part and no ParentIDs form a
 // cycle; every LocalScale component is positive and finite; texture sizes in 0..kMaxTextureSide;
 // TemplateName, AssetBundleName, TextureName, PlaneName and ButtonIconName empty or safe file names.

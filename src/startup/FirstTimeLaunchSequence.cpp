@@ -13,6 +13,7 @@
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/GlobalNames.h"
+#include "shared/StartupProblems.h"
 #include "shared/TextureFile.h"
 
 namespace sw {
@@ -64,12 +65,18 @@ void RestoreTextures(const std::string& destination) {
 }  // namespace
 
 void FirstTimeLaunchSequence::Start() {
+  bool complete = true;
   try {
     LaunchReset();
   } catch (const std::exception& e) {
+    // The player hears of it on the next screen; the first launch stays unmarked, so the next
+    // launch provisions and seeds again.
     Log::Error(std::string("start-up provisioning failed: ") + e.what());
+    StartupProblems::Report(std::string("Some of the game's files could not be prepared (") + e.what() +
+                            "). The game will try again at the next launch.");
+    complete = false;
   }
-  if (SeedFirstLaunch()) {
+  if (complete && SeedFirstLaunch()) {
     Engine::Get().LoadScene(GlobalNames::WorkshopTutorialScene);
   } else if (!nextSceneName.empty()) {
     Engine::Get().LoadScene(nextSceneName);

@@ -28,7 +28,8 @@ class FirstTimeLaunchSequence : public Component {
 
   void Reflect(FieldVisitor& v) override { v("nextSceneName", nextSceneName); }
   // Provisioning, then the first-launch seeding and the next scene. A provisioning failure is
-  // logged and the launch goes on.
+  // logged and reported for the next screen (StartupProblems), the first launch is not seeded or
+  // marked, and the launch goes on to `nextSceneName`.
   void Start() override;
 
   // Steps 1 to 3 above (the rewards through the player-data store of the running scene). Throws

@@ -46,6 +46,7 @@ void PartCreationControl::LateUpdate() {
   const Verdict verdict = Evaluate();
   HighlightOwn(verdict.allowed);
   instantiationAllowed = verdict.allowed;
+  refusal_ = verdict.refusal;
   if (verdict.allowed) allowedOverlappingParent = verdict.parent;
 }
 
@@ -59,10 +60,12 @@ PartCreationControl::Verdict PartCreationControl::Evaluate() {
     bool touched = false;
     SceneObject* planePart = nullptr;
     for (Collider* c : hits) {
-      if (!IsOverlappingObjectAllowed(*c, container.disallowedOverlappingTypes)) {
-        verdict.allowed = false;
-        return verdict;
-      }
+      for (PartType t : container.disallowedOverlappingTypes)
+        if (cc::CarriesPartType(c->Object(), t)) {
+          verdict.allowed = false;
+          verdict.refusal = {PlacementRefusal::Reason::Overlaps, t};
+          return verdict;
+        }
       SceneObject& o = c->Object();
       if (!touched) touched = cc::IsPartToRestOn(o, Object());
       if (!planePart && cc::IsPartOfPlaneBeingBuilt(o)) planePart = &o;
@@ -71,6 +74,7 @@ PartCreationControl::Verdict PartCreationControl::Evaluate() {
     // A must-touch box that touches only scenery (the floor) or nothing does not rest on a part.
     if (!touched) {
       verdict.allowed = false;
+      verdict.refusal = {PlacementRefusal::Reason::NotTouching};
       return verdict;
     }
     if (!parentFound) {
@@ -85,13 +89,6 @@ std::vector<Collider*> PartCreationControl::GetOverlappingColliders(std::size_t 
   BoxCollider* box = CheckBox(containerIndex);
   if (!box) return {};
   return cc::OverlapsAround(cc::VolumeOf(Object(), *box), Object());
-}
-
-bool PartCreationControl::IsOverlappingObjectAllowed(const Collider& overlappingCollider,
-                                                     const std::vector<PartType>& disallowedPartTypes) {
-  for (PartType t : disallowedPartTypes)
-    if (cc::CarriesPartType(overlappingCollider.Object(), t)) return false;
-  return true;
 }
 
 void PartCreationControl::SetComponentsEnabled(bool enabled) {

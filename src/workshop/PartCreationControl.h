@@ -42,6 +42,7 @@ class PartCreationControl : public Component, public IPartCreationControl {
   void LateUpdate() override;
 
   bool InstantiationAllowed() const override { return instantiationAllowed; }
+  PlacementRefusal Refusal() const override { return refusal_; }
   SceneObject* AllowedOverlappingParent() const override { return allowedOverlappingParent.Get(); }
   void SetComponentsEnabled(bool enabled) override;
 
@@ -52,14 +53,13 @@ class PartCreationControl : public Component, public IPartCreationControl {
   struct Verdict {
     bool allowed = true;
     Handle<SceneObject> parent;  // none when no must-touch box touched the plane
+    PlacementRefusal refusal;    // the first rule broken
   };
   // The position test and the parent search in one pass, one overlap query per box: each box must
   // overlap no forbidden kind; a must-touch box must overlap a part it may rest on, and the first
   // such box gives the parent (its first collider of the plane being built, structural first).
   Verdict Evaluate();
   std::vector<Collider*> GetOverlappingColliders(std::size_t containerIndex);
-  static bool IsOverlappingObjectAllowed(const Collider& overlappingCollider,
-                                         const std::vector<PartType>& disallowedPartTypes);
   void ResolveCheckBoxes();
   void HighlightOwn(bool allowed);
   void RemoveOwnHighlighting();
@@ -67,6 +67,7 @@ class PartCreationControl : public Component, public IPartCreationControl {
   bool IsFreeGhost() const;
 
   std::vector<Handle<BoxCollider>> boxes_;  // one per container, resolved from their paths
+  PlacementRefusal refusal_;                // of the last answer
 };
 
 }  // namespace sw

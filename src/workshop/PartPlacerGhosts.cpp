@@ -5,7 +5,6 @@
 #include "flight/ActivePlaneManager.h"
 #include "plane/LiftPart.h"
 #include "plane/PartId.h"
-#include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
 #include "plane/RudderPart.h"
 #include "plane/StructuralPart.h"
@@ -111,8 +110,7 @@ SceneObject* PartPlacer::CreateInstantiationGhost(PlanePartData& planePartData) 
       UtilsPersistence::LoadPlanePartTemplate(planePartData.TemplateName, planePartData.AssetBundleName);
 
   SceneObject* ghost = Engine::Get().ActiveScene().Instantiate(prototype);
-  if (paint)
-    if (const auto& apply = PlaneLinks::Get().applyPartTexture) apply(*ghost, *paint);
+  if (paint) UtilsPlaneParts::ShowPaint(*ghost, *paint, planePartData.PartPresentationData.TextureName);
   PlanePart* part = ghost->GetComponent<PlanePart>();
   if (!part) part = ghost->AddComponent<PlanePart>();
   part->SetEnabled(false);

@@ -42,6 +42,9 @@ void RudderCreationControl::LateUpdate() {
   }
   Highlight(allowed);
   instantiationAllowed = allowed;
+  refusal_ = {allowed ? PlacementRefusal::Reason::None
+              : wing  ? PlacementRefusal::Reason::FlapBlocked
+                      : PlacementRefusal::Reason::NoWingEdge};
   allowedOverlappingParent = allowed ? Handle<SceneObject>(&wing->Object()) : Handle<SceneObject>();
 }
 

@@ -48,6 +48,7 @@ class RudderCreationControl : public Component, public IPartCreationControl {
   void LateUpdate() override;
 
   bool InstantiationAllowed() const override { return instantiationAllowed; }
+  PlacementRefusal Refusal() const override { return refusal_; }
   SceneObject* AllowedOverlappingParent() const override { return allowedOverlappingParent.Get(); }
   void SetComponentsEnabled(bool enabled) override;
 
@@ -58,6 +59,8 @@ class RudderCreationControl : public Component, public IPartCreationControl {
   void Highlight(bool allowed);
   void RemoveOwnHighlighting();
   void ColourWingsForFreeGhost();
+
+  PlacementRefusal refusal_{PlacementRefusal::Reason::NoWingEdge};  // of the last answer
 };
 
 }  // namespace sw

@@ -87,9 +87,12 @@ void ToggleLogicBasedOnTouchMode::OnTouchModeChanged(TouchMode newTouchMode, Sce
 }
 
 void ToggleLogicBasedOnTouchMode::SetInteractableForMode(TouchMode mode, bool planeExists) {
+  // The plane shop (with the player's saved planes) is where a plane comes from: it opens with
+  // no plane on the stand too. Repairing needs one.
+  const bool needsPlane = activateModeWhenToggled != TouchMode::PremadePlane;
   if (Toggle* toggle = GetToggle())
-    toggle->interactable =
-        planeExists && (mode == activateModeWhenToggled || mode == activateModeWhenUnToggled);
+    toggle->interactable = (planeExists || !needsPlane) &&
+                           (mode == activateModeWhenToggled || mode == activateModeWhenUnToggled);
 }
 
 void ToggleLogicBasedOnTouchMode::OnActivePlaneChanged(SceneObject* root, PlanePresentationData*, bool) {

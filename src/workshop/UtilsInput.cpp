@@ -61,7 +61,9 @@ bool UtilsInput::IsPositionOverUIObject(Vec2 position) {
 
 bool UtilsInput::IsTouchOverUIObject(int touchIndex) {
   if (touchIndex < 0 || touchIndex >= InputWrapper::touchCount()) return false;
-  return UiSystem::Active().IsTouchCaptured(InputWrapper::GetTouch(touchIndex).fingerId);
+  // A touch that began on a widget stays the widget's; one that slid onto a widget is over it.
+  const Touch& touch = InputWrapper::GetTouch(touchIndex);
+  return UiSystem::Active().IsTouchCaptured(touch.fingerId) || IsPositionOverUIObject(touch.position);
 }
 
 std::optional<Vec3> UtilsInput::TryGetScreenWorldPositionAtZzeroPlane(Vec2 screenPoint) {

@@ -36,9 +36,10 @@ class UtilsInput {
   // True when a widget that catches touches lies under the screen point. (A hit test of every
   // widget: ask it once per touch, when the touch begins.)
   static bool IsPositionOverUIObject(Vec2 position);
-  // True while touch `touchIndex` belongs to the interface: it began on a widget, and stays the
-  // widget's until it ends, even when it slides off it. Known once the interface has seen the
-  // touch (from the widgets' routing in the frame it began on: in LateUpdate, not in Update).
+  // True while touch `touchIndex` belongs to the interface or lies over it: it began on a widget
+  // (and stays the widget's until it ends, even when it slides off it), or it is over a widget
+  // now (a hit test: ask only for a touch that would otherwise move the view). Capture is known
+  // once the interface has seen the touch (in LateUpdate, not in Update).
   static bool IsTouchOverUIObject(int touchIndex);
 
   // Where the main camera's ray through the screen point meets the world plane z = 0. When the ray

@@ -19,8 +19,4 @@ void InstallWorkshopLinks() {
   PlaneLinks::Get().switchOffPlacementControls = SwitchOffPlacementControls;
 }
 
-namespace {
-[[maybe_unused]] const bool kInstalled = (InstallWorkshopLinks(), true);
-}  // namespace
-
 }  // namespace sw

@@ -1,7 +1,7 @@
 #pragma once
 // Fills the plane model's link that the workshop serves: a freshly built part's first placement
-// control is switched off, so a loaded plane ignores placement until a part is picked up. Runs
-// once at start-up from a static initialiser; tests that reset the links call it again.
+// control is switched off, so a loaded plane ignores placement until a part is picked up. Called
+// once at start-up by InstallGameLinks (startup/GameLinks.h).
 namespace sw {
 
 void InstallWorkshopLinks();

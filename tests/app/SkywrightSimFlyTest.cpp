@@ -1,6 +1,8 @@
 // skywright-sim fly and the body figures of inspect, run as a script would run them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -30,8 +32,19 @@ class SkywrightSimFlyTest : public ::testing::Test {
   Json Fly(const std::string& options) {
     const SimRun run = Sim("fly " + Glider() + " " + options);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    ExpectScratchNotice(run.err);
     return run.status == 0 ? ParseJson(run.out) : Json::object();
+  }
+  // Without --data-dir the one line on stderr says which fresh data folder was used; it is gone
+  // once the flight is over.
+  static void ExpectScratchNotice(const std::string& err) {
+    const std::string start = "skywright-sim: no --data-dir given; using a fresh data folder";
+    EXPECT_EQ(err.rfind(start, 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    const std::size_t at = err.find("/skywright-sim-");
+    ASSERT_NE(at, std::string::npos) << err;
+    const std::size_t from = err.rfind(' ', at) + 1;
+    EXPECT_FALSE(std::filesystem::exists(err.substr(from, err.find(' ', at) - from))) << err;
   }
   static std::vector<Json> Lines(const std::string& text) {
     std::vector<Json> lines;
@@ -42,6 +55,17 @@ class SkywrightSimFlyTest : public ::testing::Test {
   static float F(const Json& j) { return j.get<float>(); }
   test::TempFolder folder_;
 };
+
+// The README's first flight: a shipped plane with painted parts, flown without a data folder.
+TEST_F(SkywrightSimFlyTest, AShippedPlaneFliesWithoutADataFolder) {
+  const SimRun run =
+      testing::RunProgram(SKYWRIGHT_SIM_PATH, "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "'",
+                          "fly '" + std::string(SW_RESOURCE_DIR) + "/PremadePlanes/Dart.json' --seconds 1",
+                          folder_.File("stderr.txt"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectScratchNotice(run.err);
+  EXPECT_EQ(ParseJson(run.out)["steps"], 50);
+}
 
 TEST_F(SkywrightSimFlyTest, FlyReportsWhereThePlaneWent) {
   const Json report = Fly("--velocity 12,0 --steps 50");

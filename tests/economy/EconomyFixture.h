@@ -34,7 +34,7 @@ class EconomyFixture : public PlaneFixture {
   static void SetMoney(float money) {
     PlayerData data;
     data.Money = money;
-    fs::WriteTextAtomic(UtilsPersistence::PlayerDataPath(), WriteRecord(data));
+    fs::WriteTextAtomic(PlayerDataPersistence::PlayerDataPath(), WriteRecord(data));
   }
   static float Money() { return PlayerDataPersistence::Instance().GetPlayerMoney(); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WorkshopFixture.h"
+#include "economy/BalanceTextLogic.h"
 #include "economy/ModificationManager.h"
 #include "economy/SavePlaneConfirmationPanelLogic.h"
 #include "economy/SavedPlanePanelPopulator.h"
@@ -55,6 +56,9 @@ class MoneyDeskPanelsTest : public test::WorkshopFixture {
 
 TEST_F(MoneyDeskPanelsTest, ANewPlaneIsNamedAndBoughtThroughTheSavePanel) {
   Open();
+  // The bill names parts as the shop does.
+  WriteStructural("S_PaperBody.json", Entry("PaperBody", "Paper Dart", 10));
+  WriteLift("L_PaperWing.json", Entry("PaperWing", "Paper Wing", 12));
   EXPECT_FALSE(BuyShown());  // no plane
   NewPlane(TwoPartPlane(""));
   EXPECT_TRUE(BuyShown());
@@ -66,8 +70,17 @@ TEST_F(MoneyDeskPanelsTest, ANewPlaneIsNamedAndBoughtThroughTheSavePanel) {
   EXPECT_TRUE(NameField().interactable);
   EXPECT_EQ(NameField().text, "");
   EXPECT_FALSE(SaveInteractable());
+  // A space is turned away, and the rule under the field says so until the next letter.
+  const Color ruleColour = Get<Text>("SavePanel/Dialog/Window/Rule").color;
+  NameField().Type("My Plane");
+  EXPECT_EQ(NameField().text, "MyPlane");
+  EXPECT_EQ(Get<Text>("SavePanel/Dialog/Window/Rule").color,
+            Get<SavePlaneConfirmationPanelLogic>("SavePanel/Dialog").refusedRuleColor);
+  NameField().Type("2");
+  EXPECT_EQ(Get<Text>("SavePanel/Dialog/Window/Rule").color, ruleColour);
+  NameField().SetText("");
   EXPECT_EQ(TextAt("SavePanel/Dialog/Window/Bill/View/Items"),
-            "Workshop Bill\n\nNew Parts:\nPaperBody\nPaperWing\n\nTotal "
+            "Workshop Bill\n\nNew Parts:\nPaper Dart\nPaper Wing\n\nTotal "
             "Cost:\nBalance:\n-------------\nRemaining:");
   EXPECT_EQ(TextAt("SavePanel/Dialog/Window/Bill/View/Items/Amounts"),
             "\n\n\n10.00$\n12.00$\n\n22.00$\n500.00$\n\n478.00$");
@@ -167,12 +180,15 @@ TEST_F(MoneyDeskPanelsTest, BillThroughMoveRepairAndSellThenPaid) {
   Tap("PartActions/Panel/Sell");
   ASSERT_TRUE(DialogOpen());
   EXPECT_EQ(DialogText(),
-            "Are you sure you want to sell selected part(s) for 7.2$?\n\nNote: Money will be recieved when "
+            "Are you sure you want to sell selected part(s) for 7.2$?\n\nNote: Money will be received when "
             "modifications are purchased.");
   AnswerYes();
   // The move charge goes with the wing; the sale refunds half its price.
   EXPECT_NEAR(Bill().GetCurrentCost(), 0.4f - 6, 1e-5);
   EXPECT_EQ(TextAt("BalancePanel/Panel/Bill/Value"), "+5.6$");
+  // A net refund is a gain, and shows in the colour of gains.
+  EXPECT_EQ(Get<Text>("BalancePanel/Panel/Bill/Value").color,
+            Get<BalanceTextLogic>("BalancePanel/Panel").refundColor);
   EXPECT_EQ(TextAt("BalancePanel/Panel/Remaining/Value"), "505.6$");
   EXPECT_FLOAT_EQ(Money(), 500);  // nothing paid yet
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "WorkshopFixture.h"
+#include "economy/MoneyText.h"
 #include "economy/PartDisplayer.h"
 #include "economy/PartShopPopulator.h"
 #include "platform/ui/RectTransform.h"
@@ -114,6 +115,27 @@ TEST_F(PartShopTest, AnAvailablePartStartsPlacing) {
   EXPECT_EQ(Shop().currentDisplayObject.Get(), nullptr);
 }
 
+// An entry still to be won says which level wins it, in place of its price; one no level
+// rewards keeps its price.
+TEST_F(PartShopTest, ALockedEntrySaysWhichLevelWinsIt) {
+  PlayerData data;
+  LevelData level;
+  level.Name = "Level1-2";
+  level.DisplayName = "Over the Hedge";
+  level.Unlock = {"S_B", "Structural"};
+  data.Progress.Worlds = {WorldData{}};
+  data.Progress.Worlds[0].Name = "Meadows";
+  data.Progress.Worlds[0].Levels = {level};
+  PlayerDataPersistence::Instance().SetProgress(data.Progress);
+  Shop().RefreshView();
+  Frame();
+  EXPECT_EQ(TextAt(BodyPath("Beta") + "/Cost/Value"), "Complete Over the Hedge");
+  EXPECT_FALSE(Find(BodyPath("Beta") + "/Cost/Unit").ActiveSelf());
+  EXPECT_EQ(TextAt(BodyPath("Epsilon") + "/Cost/Value"), FormatGeneral(50));  // locked, but no level names it
+  EXPECT_TRUE(Find(BodyPath("Epsilon") + "/Cost/Unit").ActiveSelf());
+  EXPECT_EQ(TextAt(BodyPath("Alpha") + "/Cost/Value"), FormatGeneral(10));
+}
+
 TEST_F(PartShopTest, ALockedPartIsOnlyPreviewed) {
   TapBody("Beta");  // free, but still to be won
   ASSERT_TRUE(Preview());
@@ -142,16 +164,27 @@ TEST_F(PartShopTest, CrystalPurchaseOnlyWhenAffordable) {
     EXPECT_EQ(Get<Button>("ShopPanel/CrystalPanel/Buy").interactable, c.interactable);
     EXPECT_EQ(TextAt("ShopPanel/CrystalPanel/Buy/Price"), c.entry == std::string("Zeta") ? "-15" : "-5");
     Tap("ShopPanel/CrystalPanel/Buy");  // refused while not interactable
+    EXPECT_EQ(Find("ConfirmationDialog").ActiveSelf(), c.interactable);
+    if (c.interactable) Tap("ConfirmationDialog/Window/Buttons/Yes");
     EXPECT_EQ(Crystals(), c.interactable ? 0 : c.crystals);
     CurrentTouchMode::Instance().SetTouchMode(TouchMode::Default, nullptr);
     Frame();
   }
 }
 
-TEST_F(PartShopTest, BuyingWithCrystalsUnlocksTheEntry) {
+TEST_F(PartShopTest, BuyingWithCrystalsAsksFirstThenUnlocksTheEntry) {
   TapBody("Gamma");
   Frames(10);
+  // Crystals are scarce: the tap asks, and No keeps them.
   Tap("ShopPanel/CrystalPanel/Buy");
+  ASSERT_TRUE(Find("ConfirmationDialog").ActiveSelf());
+  EXPECT_EQ(TextAt("ConfirmationDialog/Window/Question"), "Unlock Gamma for 5 crystals?");
+  Tap("ConfirmationDialog/Window/Buttons/No");
+  EXPECT_EQ(Crystals(), 10);
+  EXPECT_FALSE(PlayerDataPersistence::Instance().IsProductUnlocked("gamma"));
+  ASSERT_TRUE(Preview());
+  Tap("ShopPanel/CrystalPanel/Buy");
+  Tap("ConfirmationDialog/Window/Buttons/Yes");
   EXPECT_EQ(Crystals(), 5);
   EXPECT_TRUE(PlayerDataPersistence::Instance().IsProductUnlocked("gamma"));
   EXPECT_EQ(Preview(), nullptr);

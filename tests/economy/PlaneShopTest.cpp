@@ -24,7 +24,7 @@ class PlaneShopTest : public test::WorkshopFixture {
     WritePremadeButton("Dart.json", PremadeEntry("Dart"));
     WritePremadeButton("Moth.json", PremadeEntry("Moth", true, "moth", 8));
     WritePremadeButton("Kite.json", PremadeEntry("Kite", false));
-    OpenWorkshop({"PlaneShop", "SavedPlanes", "BalancePanel"});
+    OpenWorkshop({"PlaneShop", "SavedPlanes", "BalancePanel", "PlanePreviewBack"});
     CurrentTouchMode::Instance().SetTouchMode(TouchMode::PremadePlane, nullptr);  // the browser opens
     Frame();
   }
@@ -82,7 +82,42 @@ TEST_F(PlaneShopTest, ALockedPreviewStaysOutOfTheBill) {
   EXPECT_FALSE(Find("PlaneShop/InfoPanel").ActiveSelf());
 }
 
-TEST_F(PlaneShopTest, BuyingWithCrystalsTakesThePlaneAtOnce) {
+// A locked plane turns in the open: the list steps aside, and one tap on Back brings the list
+// and the saved plane the player had back.
+TEST_F(PlaneShopTest, APreviewPutsTheListAwayAndBackBringsThePlayersPlane) {
+  WriteSavedPlane(TwoPartPlane("Taken"));
+  PlaneTreePersistence::Instance().LoadSavedPlane("Taken", true);
+  CurrentTouchMode::Instance().SetTouchMode(TouchMode::PremadePlane, nullptr);
+  Frame();
+  ASSERT_TRUE(ActiveRoot());
+  Tap(EntryPath("Kite"));
+  ASSERT_TRUE(Shop().IsPreviewing());
+  EXPECT_EQ(ActiveRoot(), nullptr);
+  EXPECT_FALSE(Find("PlaneShop/Shop").ActiveSelf());
+  Frame();
+  ASSERT_TRUE(Find("PlanePreviewBack/Back").ActiveSelf());
+  Tap("PlanePreviewBack/Back");
+  Frame();
+  EXPECT_FALSE(Shop().IsPreviewing());
+  EXPECT_TRUE(Find("PlaneShop/Shop").ActiveSelf());
+  EXPECT_FALSE(Find("PlanePreviewBack/Back").ActiveSelf());
+  ASSERT_TRUE(ActiveRoot());
+  EXPECT_EQ(ActivePlaneManager::Instance().GetActivePlane().presentation->PlaneName, "Taken");
+}
+
+TEST(PlaneShopQuestions, APreviewSaysWhatBecomesOfUnpaidWork) {
+  PremadePlaneButtonData kite;
+  kite.ButtonText = "Kite";
+  EXPECT_EQ(PremadePlaneButtonCreator::ReplaceQuestion(kite, false, true),
+            "Are you sure you want to load Kite?\nWARNING: All unsaved modifications will be lost!");
+  EXPECT_EQ(PremadePlaneButtonCreator::ReplaceQuestion(kite, true, true),
+            "Look at Kite?\nWARNING: Your unpaid changes will be lost; your plane comes back as it was last "
+            "bought.");
+  EXPECT_EQ(PremadePlaneButtonCreator::ReplaceQuestion(kite, true, false),
+            "Look at Kite?\nWARNING: Your unpaid changes will be lost, with the unbought plane.");
+}
+
+TEST_F(PlaneShopTest, BuyingWithCrystalsAsksThenTakesThePlane) {
   Tap(EntryPath("Moth"));
   ASSERT_TRUE(Viewed());
   EXPECT_EQ(ActiveRoot(), nullptr);
@@ -91,6 +126,15 @@ TEST_F(PlaneShopTest, BuyingWithCrystalsTakesThePlaneAtOnce) {
   EXPECT_TRUE(Get<Button>("PlaneShop/CrystalPanel/Buy").interactable);
   EXPECT_EQ(TextAt("PlaneShop/CrystalPanel/Buy/Price"), "-8");
   Tap("PlaneShop/CrystalPanel/Buy");
+  // Asked first: No keeps the crystals and the preview.
+  ASSERT_TRUE(Find("ConfirmationDialog").ActiveSelf());
+  EXPECT_EQ(TextAt("ConfirmationDialog/Window/Question").rfind("Unlock ", 0), 0u);
+  EXPECT_NE(TextAt("ConfirmationDialog/Window/Question").find(" for 8 crystals?"), std::string::npos);
+  Tap("ConfirmationDialog/Window/Buttons/No");
+  EXPECT_EQ(Crystals(), 10);
+  ASSERT_TRUE(Viewed());
+  Tap("PlaneShop/CrystalPanel/Buy");
+  Tap("ConfirmationDialog/Window/Buttons/Yes");
   EXPECT_EQ(Crystals(), 2);
   EXPECT_TRUE(PlayerDataPersistence::Instance().IsProductUnlocked("moth"));
   ASSERT_TRUE(ActiveRoot());
@@ -119,8 +163,9 @@ TEST_F(PlaneShopTest, UnpaidChangesAreNotThrownAwayWithoutAsking) {
   Frame();
   Tap(EntryPath("Kite"));
   ASSERT_TRUE(DialogOpen());
+  // Kite is locked: a preview, and the unbought Dart would go.
   EXPECT_EQ(DialogText(),
-            "Are you sure you want to load Kite plane?\nWARNING: All unsaved modifications will be lost!");
+            "Look at Kite plane?\nWARNING: Your unpaid changes will be lost, with the unbought plane.");
   AnswerNo();
   EXPECT_EQ(ActiveRoot(), dart);
   EXPECT_FLOAT_EQ(Bill().GetCurrentCost(), 22);

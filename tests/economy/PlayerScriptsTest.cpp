@@ -163,6 +163,13 @@ TEST_F(PlayerScriptsTest, BuyAPremadePlaneAndSellOneOfItsParts) {
   }
 }
 
+TEST_F(PlayerScriptsTest, ANewPlayerTakesAPremadePlaneGoesToTheMenuAndComesBack) {
+  const std::vector<std::string> failures = Play("WorkshopNewPlayerRoundTrip.json");
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+  EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Workshop");
+  EXPECT_FLOAT_EQ(Money(), startMoney_);  // the premade plane was never paid for
+}
+
 // The purchase script taps widgets by path and drops parts at the plane's own parts, so it plays
 // the same on a notched phone and on a tablet (drawn nowhere: the window is 1280 × 720).
 class PlayerScriptsAtSizeTest : public PlayerScriptsTest,

@@ -1,6 +1,7 @@
 // Lock and price states of shop entries, and the order of the tabs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -111,11 +112,18 @@ TEST(ShopOrder, PlanesFreeFirstThenByPlaneName) {
     return p;
   };
   std::vector<PremadePlaneButtonData> planes = {plane("Zephyr", true), plane("Albatross", false),
-                                                plane("Moth", true, "moth"), plane("Biplane", true)};
+                                                plane("Moth", true, "moth"), plane("biplane", true)};
   SortPremadePlaneEntries(planes);
   std::vector<std::string> names;
   for (const auto& p : planes) names.push_back(p.PlaneName);
-  EXPECT_EQ(names, (std::vector<std::string>{"Biplane", "Zephyr", "Albatross", "Moth"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"biplane", "Zephyr", "Albatross", "Moth"}));
+}
+
+TEST(ShopOrder, NamesAreAlphabeticalIgnoringCase) {
+  std::vector<std::string> names = {"zeta", "Beta", "alpha", "Alpha", "Al", "b", "Z9", "z10"};
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return NameBefore(a, b); });
+  EXPECT_EQ(names, (std::vector<std::string>{"Al", "Alpha", "alpha", "b", "Beta", "z10", "Z9", "zeta"}));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
 #include "shared/GuiHider.h"
+#include "support/ResetAll.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PartPlacer.h"
 
@@ -44,15 +45,8 @@ namespace sw::test {
 class WorkshopFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Get().Reset();
-    Time::Reset();
-    Input::Get().Reset();
-    Screen::SetSize(1280, 720);
+    test::ResetAll(folder.Path());
     Log::SetEchoToStderr(false);
-    PersistentDirectory::Set(folder.Path());
-    PreferenceStore::Reopen(folder.File("preferences.sqlite"));
-    InstallFlightLinks();
-    LastPlaneTracker::LastPlane().reset();
     SetMoney(500);
     SetCrystals(10);
     for (const std::string_view dir :
@@ -69,13 +63,14 @@ class WorkshopFixture : public ::testing::Test {
     PreferenceStore::Reopen(folder.File("closed.sqlite"));
     PersistentDirectory::Set("");
     Log::SetEchoToStderr(true);
+    test::ResetAll();
   }
 
   // ---- the player's data ----
   static void SetMoney(float money) {
     PlayerData data;
     data.Money = money;
-    fs::WriteTextAtomic(UtilsPersistence::PlayerDataPath(), WriteRecord(data));
+    fs::WriteTextAtomic(PlayerDataPersistence::PlayerDataPath(), WriteRecord(data));
   }
   static float Money() { return PlayerDataPersistence::Instance().GetPlayerMoney(); }
   static void SetCrystals(int crystals) {

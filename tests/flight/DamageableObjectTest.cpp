@@ -85,11 +85,13 @@ TEST_F(DamageableObjectTest, TheZonesEffectRidesOnTheTargetForAWhile) {
   zone->effectScale = Vec3(2, 2, 2);
   SceneObject* target = scene().CreateObject("Target");
   target->GetTransform().SetPosition(Vec3(1, 2, 0));
+  target->GetTransform().SetLocalScale(Vec3(4, 4, 4));  // a scaled-up part
   zone->CreateFXOnTarget(*target);
   ASSERT_EQ(target->GetTransform().ChildCount(), 1u);
   SceneObject& effect = target->GetTransform().GetChild(0)->Object();
   EXPECT_EQ(effect.GetTransform().Position(), Vec3(1, 2, 0));
-  EXPECT_EQ(effect.GetTransform().LocalScale(), Vec3(2, 2, 2));
+  // Scaled before it was attached: its size in the world is the zone's, not the part's times it.
+  EXPECT_EQ(effect.GetTransform().LossyScale(), Vec3(2, 2, 2));
   EXPECT_EQ(effect.GetComponent<ParticleSystem>()->simulationSpace, SimulationSpace::Local);
   RunFrames(6);
   EXPECT_EQ(target->GetTransform().ChildCount(), 0u);

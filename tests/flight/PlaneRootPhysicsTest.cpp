@@ -325,6 +325,39 @@ TEST_F(PlaneRootPhysicsTest, ABranchTornOffTakesItsSubtreeOutOfTheBreakMap) {
   }
 }
 
+// A parent and its child overloaded in the same step both break: each takes its 101 points and
+// goes off as a piece of its own. A child that held rides along on its parent's piece.
+TEST_F(PlaneRootPhysicsTest, APartAndItsChildOverloadedInOneStepBothBreak) {
+  for (const bool tipOverloaded : {true, false}) {
+    SCOPED_TRACE(tipOverloaded ? "tip overloaded" : "tip holds");
+    PlaneTreeJsonFormat plane = Chain();
+    plane.PlaneParts[1].Strength = 10;  // the middle tears off at once
+    plane.PlaneParts[1].AreaCrossSectionX = 1;
+    plane.PlaneParts[2].Strength = 10;
+    plane.PlaneParts[2].AreaCrossSectionX = tipOverloaded ? 1 : 0;  // no drag: no load on it
+    plane.PlaneParts[2].AreaCrossSectionY = 0;
+    SceneObject* root = Build(plane);
+    SceneObject* middle = PartObject(root, Id(2));
+    SceneObject* tip = PartObject(root, Id(3));
+    Launch(root, Vec2(20, 0));
+    RunFrames(1);
+    EXPECT_EQ(middle->Parent(), nullptr);
+    EXPECT_FLOAT_EQ(middle->GetComponent<PlanePart>()->data.Durability, -1);
+    if (tipOverloaded) {
+      EXPECT_EQ(tip->Parent(), nullptr);
+      EXPECT_FLOAT_EQ(tip->GetComponent<PlanePart>()->data.Durability, -1);
+      ASSERT_NE(tip->GetComponent<PlaneRootPhysics>(), nullptr);
+      EXPECT_TRUE(tip->GetComponent<PlaneRootPhysics>()->IsSimulating());
+    } else {
+      EXPECT_EQ(tip->Parent(), middle);
+      EXPECT_FLOAT_EQ(tip->GetComponent<PlanePart>()->data.Durability, 100);
+    }
+    scene().DestroyImmediate(root);
+    if (tipOverloaded) scene().DestroyImmediate(tip);
+    scene().DestroyImmediate(middle);
+  }
+}
+
 TEST_F(PlaneRootPhysicsTest, TheTestLaunchTurnsAndThrowsThePlane) {
   SceneObject* root = Build(LoneWing());
   PlaneRootPhysics& physics = ActivePlaneManager::AddPlaneRootPhysics(*root);

@@ -5,6 +5,8 @@
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 #include "shared/TextureFile.h"
 
 namespace sw {
@@ -15,28 +17,40 @@ using test::MakeSamplePlane;
 
 using PartPaintTest = test::PlaneFixture;
 
+// The texture each renderer of the plane shows, by the id of the part it belongs to (none for a
+// plain colour).
+std::vector<std::pair<std::string, const Texture*>> Paints(SceneObject& root) {
+  std::vector<std::pair<std::string, const Texture*>> paints;
+  for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true)) {
+    const PlanePart* part = renderer->Object().GetComponentInParent<PlanePart>();
+    paints.emplace_back(part ? part->data.PartID : "", renderer->GetMaterial().mainTexture.get());
+  }
+  return paints;
+}
+
 TEST_F(PartPaintTest, APaintedPartHandsItsTextureToTheRenderer) {
   TexturePixels paint;
   paint.width = 2;
   paint.height = 1;
   paint.rgba = {1, 2, 3, 4, 5, 6, 7, 8};
   WriteTextureFile(UtilsPersistence::SavedTexturesPath(), "Stripes", paint);
-  std::vector<std::string> painted;
-  PlaneLinks::Get().applyPartTexture = [&](SceneObject& part, const TexturePixels& pixels) {
-    EXPECT_EQ(pixels, paint);
-    painted.push_back(part.GetComponent<PlanePart>()->data.PartID);
-  };
   PlaneTreeJsonFormat plane = MakeSamplePlane();
   plane.PlaneParts[1].PartPresentationData = {"Stripes", 2, 1, 32};
-  PlaneTreePersistence::Instance().CreatePlaneFromJsonFormat(plane);
+  SceneObject* root = PlaneTreePersistence::Instance().CreatePlaneFromJsonFormat(plane);
+  std::vector<std::string> painted;
+  for (const auto& [id, texture] : Paints(*root)) {
+    if (!texture) continue;
+    painted.push_back(id);
+    EXPECT_EQ(texture->Width(), 2);
+    EXPECT_EQ(texture->Height(), 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(texture->Data().begin(), texture->Data().end()), paint.rgba);
+  }
   EXPECT_EQ(painted, std::vector<std::string>{Id(2)});
 }
 
 TEST_F(PartPaintTest, AnUnpaintedPartKeepsItsTemplatesLook) {
-  int painted = 0;
-  PlaneLinks::Get().applyPartTexture = [&](SceneObject&, const TexturePixels&) { ++painted; };
-  PlaneTreePersistence::Instance().CreatePlaneFromJsonFormat(MakeSamplePlane());
-  EXPECT_EQ(painted, 0);
+  SceneObject* root = PlaneTreePersistence::Instance().CreatePlaneFromJsonFormat(MakeSamplePlane());
+  for (const auto& [id, texture] : Paints(*root)) EXPECT_EQ(texture, nullptr) << id;
 }
 
 }  // namespace

@@ -81,6 +81,22 @@ TEST_F(PlaneAssemblyTest, EachPartGetsItsKindComponentAndAPlanePart) {
   EXPECT_EQ(PartObject(Id(1))->GetComponent<PlanePart>()->materialType, MaterialType::Wood);
 }
 
+// A part no kind list names is a plain part: the plane loads, the part hangs in its place with
+// its template's own components, and saving it keeps it kind-less.
+TEST_F(PlaneAssemblyTest, APartWithNoKindRecordLoadsAsAPlainPart) {
+  PlaneTreeJsonFormat plane = MakeSamplePlane();
+  plane.RudderParts.clear();
+  const std::string text = WriteRecord(plane);
+  SceneObject* root = Build(ReadPlaneFile(text, "Plain.json"));
+  SceneObject* rudder = PartObject(Id(3));
+  EXPECT_EQ(rudder->Parent(), PartObject(Id(2)));
+  EXPECT_EQ(rudder->GetComponent<RudderPart>(), nullptr);
+  ASSERT_NE(rudder->GetComponent<PlanePart>(), nullptr);
+  EXPECT_EQ(rudder->GetComponent<PlanePart>()->data.PartID, Id(3));
+  EXPECT_NE(PartObject(Id(2))->GetComponent<LiftPart>(), nullptr);
+  EXPECT_EQ(Capture(root, plane.PlanePresentationData), text);
+}
+
 TEST_F(PlaneAssemblyTest, AChildListedBeforeItsParentGivesTheSameTree) {
   PlaneTreeJsonFormat parentFirst = MakeSamplePlane();
   PlaneTreeJsonFormat childFirst = parentFirst;

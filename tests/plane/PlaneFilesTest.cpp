@@ -10,6 +10,7 @@
 #include "plane/RudderPart.h"
 #include "plane/UtilsPersistence.h"
 #include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
 
 namespace sw {
@@ -167,6 +168,27 @@ TEST_F(PlaneFilesTest, DeletingRaisesTheEventOnlyForAFileThatWasThere) {
   store().DeletePlane("Glider");
   EXPECT_EQ(deleted, 1);
   EXPECT_FALSE(fs::Exists(SavedFile("Glider.json")));
+}
+
+// The picture drawn of a plane when it was bought goes with it, unless another saved plane took
+// it as its icon; pictures of other planes stay.
+TEST_F(PlaneFilesTest, DeletingAPlaneDeletesItsPictureUnlessAnotherPlaneShowsIt) {
+  const auto picture = [](std::string_view name) {
+    return fs::Join(UtilsPersistence::SavedTexturesPath(), GlobalNames::PlanePictureName(name));
+  };
+  fs::CreateDirectories(UtilsPersistence::SavedTexturesPath());
+  for (const char* name : {"Glider", "Kite", "Moth"}) fs::WriteText(picture(name), "rgba");
+  PlaneTreeJsonFormat kite = MakeSamplePlane("Kite");
+  kite.PlanePresentationData.ButtonIconName = GlobalNames::PlanePictureName("Moth");  // borrowed
+  store().SavePlane(MakeSamplePlane("Glider"));
+  store().SavePlane(kite);
+  store().SavePlane(MakeSamplePlane("Moth"));
+
+  store().DeletePlane("Glider");
+  EXPECT_FALSE(fs::Exists(picture("Glider")));
+  store().DeletePlane("Moth");
+  EXPECT_TRUE(fs::Exists(picture("Moth"))) << "the Kite shows it";
+  EXPECT_TRUE(fs::Exists(picture("Kite")));
 }
 
 }  // namespace

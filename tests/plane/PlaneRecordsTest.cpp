@@ -187,7 +187,6 @@ TEST(PlaneFileValidation, RefusesBadFilesNamingFileAndFault) {
       {"empty PartID", Mutated([](auto& p) { p.PlaneParts[1].PartID = ""; }), "has no PartID"},
       {"kind record names no part", Mutated([](auto& p) { p.RudderParts[0].PartID = "ghost"; }),
        "RudderParts[0] names PartID 'ghost'"},
-      {"part in no kind list", Mutated([](auto& p) { p.ThrustParts.clear(); }), "'engine' is in none"},
       {"part in two kind lists", Mutated([](auto& p) { p.StructuralParts.push_back({"wing"}); }),
        "'wing' has 2 kind records"},
       {"unknown ParentID", Mutated([](auto& p) { p.PlaneParts[3].ParentID = "tail"; }),

@@ -15,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/VirtualAxes.h"
 #include "shared/PlaneRecords.h"
+#include "support/ResetAll.h"
 
 namespace sw::test {
 
@@ -26,15 +27,11 @@ inline std::string TestDataRoot() {
 class PlaneFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::ResetAll(data_.Path());
     Resources::SetRoot(TestDataRoot());
-    Templates::ClearCache();
-    PersistentDirectory::Set(data_.Path());
-    PreferenceStore::Reopen(data_.File("preferences.sqlite"));
     // The links other subsystems installed are set aside: these tests see the plane model alone.
     installedLinks_ = PlaneLinks::Get();
     PlaneLinks::Get() = PlaneLinks{};
-    VirtualAxes::Reset();
-    Engine::Get().Reset();
     Engine::Get().SetFixedStepMode(true);
   }
   void TearDown() override {
@@ -45,6 +42,7 @@ class PlaneFixture : public ::testing::Test {
     PersistentDirectory::Set("");
     Resources::SetRoot("");
     Templates::ClearCache();
+    test::ResetAll();
   }
 
   Scene& scene() { return Engine::Get().ActiveScene(); }

@@ -7,6 +7,7 @@
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Log.h"
 #include "shared/GlobalNames.h"
+#include "shared/StartupProblems.h"
 #include "shared/TextureFile.h"
 #include "startup/FirstTimeLaunchSequence.h"
 
@@ -131,9 +132,34 @@ TEST_F(ProvisioningTest, AMissingDefaultPlayerDataIsReportedAndTheLaunchGoesOn) 
   }
   RegisterScenes();
   Log::StartCapture();
-  EXPECT_EQ(LaunchOnce(), "WorkshopTutorial");
+  EXPECT_EQ(LaunchOnce(), "MainMenu");
   EXPECT_NE(Log::StopCapture().find("start-up provisioning failed"), std::string::npos);
+  EXPECT_NE(StartupProblems::Take().find("PlayerData"), std::string::npos);
+  EXPECT_TRUE(UtilsPersistence::IsFirstAppLaunch());
   Resources::SetRoot(test::TestDataRoot());
+}
+
+// A data folder the game cannot write into (here a file stands where a folder must go, which
+// stops even a privileged user) leaves the first launch unmarked: the player is told what failed,
+// and the next launch, once the folder is usable, provisions and seeds as a first one.
+TEST_F(ProvisioningTest, AnIncompleteProvisioningIsToldAndTriedAgainNextLaunch) {
+  RegisterScenes();
+  fs::WriteText(P("PartButtons"), "not a folder");
+  Log::StartCapture();
+  EXPECT_EQ(LaunchOnce(), "MainMenu");
+  Log::StopCapture();
+  const std::string told = StartupProblems::Take();
+  EXPECT_NE(told.find("PartButtons"), std::string::npos) << told;
+  EXPECT_NE(told.find("try again"), std::string::npos) << told;
+  EXPECT_EQ(StartupProblems::Take(), "");  // told once
+  EXPECT_TRUE(UtilsPersistence::IsFirstAppLaunch());
+  EXPECT_FALSE(PreferenceStore::Instance().HasKey("CrystalCurrency"));
+
+  std::filesystem::remove(P("PartButtons"));
+  EXPECT_EQ(LaunchOnce(), "WorkshopTutorial");
+  EXPECT_EQ(StartupProblems::Take(), "");
+  EXPECT_FALSE(UtilsPersistence::IsFirstAppLaunch());
+  EXPECT_TRUE(fs::IsDirectory(P("PartButtons/LiftPartButtons")));
 }
 
 TEST_F(ProvisioningTest, TheShippedStartupSceneRunsTheSequence) {

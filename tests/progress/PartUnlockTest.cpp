@@ -5,7 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "ProgressFixture.h"
+#include "flight/ActivePlaneManager.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Text.h"
 #include "shared/EventAggregator.h"
 
 namespace sw {
@@ -245,6 +253,128 @@ TEST_F(PartUnlockInLevelTest, ARewardWhoseFileIsMissingIsLoggedNotThrown) {
   const std::string log = Log::StopCapture();
   EXPECT_EQ(displays, 0) << "nothing was unlocked, so nothing is shown";
   EXPECT_NE(log.find("T_Gone"), std::string::npos) << log;
+}
+
+// The display itself: the reward's text, particles and stand, and the item turning in front of
+// the camera, riding with it.
+class RewardDisplayTest : public PartUnlockInLevelTest {
+ protected:
+  // A level scene with a camera looking along +z from (0, 2, -10) and the reward's display parts.
+  PartUnlock* StartDisplayLevel(const std::string& levelName) {
+    Engine::Get().ResetScene(levelName);
+    Scene& scene = Engine::Get().ActiveScene();
+    SceneObject* cam = scene.CreateObject("Main Camera");
+    cam->AddComponent<Camera>();
+    cam->GetTransform().SetPosition(Vec3(0, 2, -10));
+    camera = cam;
+    SceneObject* object = scene.CreateObject("Reward");
+    object->SetActive(false);
+    unlock = object->AddComponent<PartUnlock>();
+    SceneObject* text = scene.CreateObject("Text", &object->GetTransform());
+    unlock->displayText.Set(text->AddComponent<Text>());
+    SceneObject* particles = scene.CreateObject("Particles", &object->GetTransform());
+    unlock->rewardParticle.Set(particles->AddComponent<ParticleSystem>());
+    unlock->audioSource.Set(object->AddComponent<AudioSource>());
+    unlock->stand.Set(scene.CreateObject("Stand", &object->GetTransform()));
+    object->SetActive(true);
+    handle = Handle<PartUnlock>(unlock);
+    unlock->UnlockDisplayRequested.AddListener([this](PartUnlock&) { ++displays; });
+    Engine::Get().Frame(0.02f);
+    return unlock;
+  }
+  // A wing's button file whose template is a shipped one.
+  void WriteWingReward(const std::string& name) {
+    const std::string path = PartUnlock::GetJsonFilePath(UnlockType::Lift, name);
+    fs::CreateDirectories(path.substr(0, path.rfind('/')));
+    LiftPartButtonData button;
+    button.PlanePartButtonData.PlanePartData.TemplateName = "BroadWing";
+    button.PlanePartButtonData.NameText = name;
+    button.PlanePartButtonData.DisplayCameraDistance = 3;
+    fs::WriteTextAtomic(path, WriteRecord(button));
+  }
+  void ExpectBeforeCamera(SceneObject& object, float distance) {
+    EXPECT_EQ(object.GetTransform().Parent(), &camera->GetTransform()) << object.Name();
+    const Vec3 expected = Vec3(0, 2, -10) + camera->GetTransform().Forward() * distance;
+    EXPECT_LT(glm::length(object.GetTransform().Position() - expected), 1e-3f) << object.Name();
+  }
+
+  SceneObject* camera = nullptr;
+};
+
+TEST_F(RewardDisplayTest, AWonPartTurnsOnItsStandBeforeTheCameraWithItsTextAndParticles) {
+  WriteWingReward("L_Kite");
+  WriteProgress({World("Meadows", {Level("Level1-1", false, {"L_Kite", "Lift"})})});
+  StartDisplayLevel("Level1-1");
+  ASSERT_TRUE(handle);
+  EXPECT_FALSE(unlock->displayText->Object().ActiveSelf()) << "hidden until the level is won";
+  EXPECT_FALSE(unlock->stand->ActiveSelf());
+
+  EndLevel(true);
+  RunSeconds(1.6f);
+  ASSERT_EQ(displays, 1);
+  EXPECT_TRUE(unlock->displayText->Object().ActiveSelf());
+  EXPECT_EQ(unlock->displayText->text, "Unlocked Part: L_Kite");
+  EXPECT_TRUE(unlock->rewardParticle->IsEmitting());
+  SceneObject* item = unlock->displayObject.Get();
+  ASSERT_NE(item, nullptr);
+  ExpectBeforeCamera(*item, 3);
+  ExpectBeforeCamera(unlock->rewardParticle->Object(), 3 + PartUnlock::kParticlesBehind);
+  EXPECT_TRUE(unlock->stand->ActiveSelf());
+  EXPECT_EQ(unlock->stand->GetTransform().Parent(), &camera->GetTransform());
+  for (Collider* c : item->GetComponentsInChildren<Collider>(true)) EXPECT_FALSE(c->Enabled());
+
+  const Quat before = item->GetTransform().LocalRotation();
+  RunSeconds(1);
+  EXPECT_GT(std::abs(glm::dot(before, item->GetTransform().LocalRotation()) - 1), 1e-4f) << "it turns";
+  EXPECT_FALSE(ActivePlaneManager::Instance().HasActivePlane()) << "a part is not a plane";
+}
+
+TEST_F(RewardDisplayTest, ARewardedPlaneIsLoadedAndBecomesTheActivePlane) {
+  WritePlane(GlobalNames::SavedRewardedPlanesPath(folder.Path()), "Kite", "PaperBody");
+  WriteProgress({World("Meadows", {Level("Level1-4", false, {"Kite", "RewardedPlane"})})});
+  StartDisplayLevel("Level1-4");
+  EndLevel(true);
+  EXPECT_TRUE(fs::Exists(SavedPlanePath("Kite"))) << "copied at once";
+  RunSeconds(1.6f);
+  ASSERT_EQ(displays, 1);
+  EXPECT_EQ(unlock->displayText->text, "New Plane: Kite");
+  SceneObject* plane = unlock->displayObject.Get();
+  ASSERT_NE(plane, nullptr);
+  const auto active = ActivePlaneManager::Instance().GetActivePlane();
+  EXPECT_EQ(active.root, plane);
+  ASSERT_NE(active.presentation, nullptr);
+  EXPECT_EQ(active.presentation->PlaneName, "Kite");
+  ExpectBeforeCamera(*plane, 4.5f);
+}
+
+TEST_F(RewardDisplayTest, AnItemThatCannotBeBuiltStillShowsTheText) {
+  WriteRewardFile(UnlockType::Lift, "L_Odd");  // its template is in a bundle no one has
+  WriteProgress({World("Meadows", {Level("Level1-1", false, {"L_Odd", "Lift"})})});
+  StartDisplayLevel("Level1-1");
+  Log::StartCapture();
+  EndLevel(true);
+  RunSeconds(1.6f);
+  const std::string log = Log::StopCapture();
+  EXPECT_EQ(displays, 1);
+  EXPECT_EQ(unlock->displayText->text, "Unlocked Part: L_Odd");
+  EXPECT_FALSE(unlock->displayObject);
+  EXPECT_NE(log.find("cannot be shown"), std::string::npos) << log;
+}
+
+// What a level scene places with one line: the reward and its display parts, wired.
+TEST_F(RewardDisplayTest, TheShippedRewardTemplateHasItsDisplayParts) {
+  WriteProgress({World("Meadows", {Level("Level1-1", false, {"L_Kite", "Lift"})})});
+  WriteWingReward("L_Kite");
+  Engine::Get().ResetScene("Level1-1");
+  SceneObject* reward = Engine::Get().ActiveScene().Instantiate(Templates::Get("Templates/UI/LevelReward"));
+  auto* shipped = reward->GetComponent<PartUnlock>();
+  ASSERT_NE(shipped, nullptr);
+  EXPECT_NE(shipped->rewardParticle.Get(), nullptr);
+  EXPECT_NE(shipped->audioSource.Get(), nullptr);
+  EXPECT_NE(shipped->displayText.Get(), nullptr);
+  EXPECT_NE(shipped->stand.Get(), nullptr);
+  Engine::Get().Frame(0.02f);
+  EXPECT_FALSE(shipped->displayText->Object().ActiveSelf());
 }
 
 }  // namespace

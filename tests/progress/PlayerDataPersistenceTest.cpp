@@ -1,7 +1,9 @@
 // The player-data store: money, crystals, products, progress changes in PlayerData.json.
 #include "progress/PlayerDataPersistence.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ProgressFixture.h"
 #include "progress/ProgressRules.h"
@@ -186,6 +188,41 @@ TEST_F(PlayerDataPersistenceTest, ADamagedFileStopsEveryOperation) {
   EXPECT_TRUE(moneyEvents.empty());
   fs::Delete(PlayerDataPersistence::PlayerDataPath());
   EXPECT_THROW(Store().GetPlayerMoney(), IoError) << "the store never creates the file";
+}
+
+// Queries may answer from a copy of the record kept while the file keeps its stamp; every answer
+// must still be what the file says now.
+TEST_F(PlayerDataPersistenceTest, QueriesSeeEveryChangeOfTheFile) {
+  const std::string path = PlayerDataPersistence::PlayerDataPath();
+  const std::string text = FileText();
+  ASSERT_NE(text.find("100"), std::string::npos);
+  EXPECT_FLOAT_EQ(Store().GetPlayerMoney(), 100);
+
+  // Changed in place to the same size and given back its old modification time, as a tool that
+  // keeps times does: only the change time tells, and a fresh file is never taken from a copy.
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::string edited = text;
+  edited.replace(edited.find("100"), 3, "900");
+  fs::WriteText(path, edited);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_FLOAT_EQ(Store().GetPlayerMoney(), 900);
+
+  // With the copy kept at once: a replaced file, then a damaged one, are read again.
+  struct KeptAtOnce {
+    KeptAtOnce() { fs::testing::SetStampSettleNs(0); }
+    ~KeptAtOnce() { fs::testing::SetStampSettleNs(3'000'000'000); }
+  } keptAtOnce;
+  EXPECT_FLOAT_EQ(Store().GetPlayerMoney(), 900);
+  EXPECT_TRUE(Store().CanPlayLevel("M1"));
+  edited.replace(edited.find("900"), 3, "12345");
+  fs::WriteTextAtomic(path, edited);
+  EXPECT_FLOAT_EQ(Store().GetPlayerMoney(), 12345);
+  fs::WriteTextAtomic(path, R"({"Money":"lots"})");
+  EXPECT_THROW(Store().CanPlayLevel("M1"), PlayerDataFileError);
+  Store().SavePlayerData(PlayerData{});
+  EXPECT_FLOAT_EQ(Store().GetPlayerMoney(), 0) << "the store's own write is read back";
 }
 
 TEST_F(PlayerDataPersistenceTest, PatchingTakesTheNewerCatalogueAndReappliesRewards) {

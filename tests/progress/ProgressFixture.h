@@ -16,6 +16,7 @@
 #include "shared/CatalogueRecords.h"
 #include "shared/GlobalNames.h"
 #include "shared/PlaneRecords.h"
+#include "support/ResetAll.h"
 
 namespace sw::test {
 
@@ -38,14 +39,13 @@ inline WorldData World(std::string name, std::vector<LevelData> levels, bool com
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Get().Reset();
-    PersistentDirectory::Set(folder.Path());
-    PreferenceStore::Reopen(folder.File("preferences.sqlite"));
+    test::ResetAll(folder.Path());
     Log::SetEchoToStderr(false);
   }
   void TearDown() override {
     Engine::Get().Reset();
     Log::SetEchoToStderr(true);
+    test::ResetAll();
   }
 
   PlayerDataPersistence& Store() { return PlayerDataPersistence::Instance(); }

@@ -6,6 +6,7 @@
 
 #include "GameUiFixture.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -115,11 +116,26 @@ TEST_F(DialogTest, AnActionThatAsksAgainLeavesTheNewQuestionOpen) {
   TapWidget(kYes);
   EXPECT_TRUE(dialog->IsOpen());
   EXPECT_EQ(Question(), "Plane deleted");
-  EXPECT_EQ(Time::TimeScale(), 0);
   TapWidget(kCancel);
   EXPECT_EQ(ran, (std::vector<std::string>{"yes", "ok"}));
   EXPECT_FALSE(dialog->IsOpen());
-  EXPECT_EQ(Time::TimeScale(), 1);
+}
+
+// Escape or the back key answers as a step back does: No to a question, the one button of a
+// message; it is used up, so nothing behind the dialog steps back as well.
+TEST_F(DialogTest, EscapeAnswersNoOrAcknowledges) {
+  dialog->ShowDialog("Sell it?", Note("yes"), Note("no"));
+  Input::Get().PressKey(Key::Escape);
+  Frame();
+  EXPECT_FALSE(dialog->IsOpen());
+  dialog->ShowDialog("Sold", Note("ok"));
+  Input::Get().PressKey(Key::Escape);
+  Frame();
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_EQ(ran, (std::vector<std::string>{"no", "ok"}));
+  Input::Get().PressKey(Key::Escape);
+  Frame();  // with the dialog closed the key is left for others
+  EXPECT_TRUE(Input::Get().KeyPressed(Key::Escape));
 }
 
 TEST_F(DialogTest, ListenersPutOnTheButtonsByOthersStay) {
@@ -140,26 +156,32 @@ TEST_F(DialogTest, AnEmptyActionOnlyCloses) {
   EXPECT_FALSE(dialog->IsOpen());
 }
 
-TEST_F(DialogTest, TheGameIsFrozenWhileItIsOpen) {
+// A question or a message leaves the game running at the scale it had; a dialog set to freeze
+// stops it while open. Either way a scene load after it starts unfrozen.
+TEST_F(DialogTest, TheGameRunsOnUnlessTheDialogFreezesIt) {
   struct Case {
     const char* name;
+    bool freezes;
     float scaleBefore;
     bool loadsScene;
-    float scaleAfter;
+    float scaleWhileOpen, scaleAfter;
   };
   const Case cases[] = {
-      {"running game", 1, false, 1},
-      {"slowed game", 0.5f, false, 0.5f},
-      {"a scene load follows", 1, true, 1},
-      {"a frozen game reloads its scene", 0, true, 1},
+      {"a question in a running game", false, 1, false, 1, 1},
+      {"a message in a slowed game", false, 0.5f, false, 0.5f, 0.5f},
+      {"a caller froze the game and reloads", false, 0, true, 0, 1},
+      {"freezing, running game", true, 1, false, 0, 1},
+      {"freezing, slowed game", true, 0.5f, false, 0, 0.5f},
+      {"freezing, a scene load follows", true, 1, true, 0, 1},
   };
   Engine::Get().RegisterSceneBuilder("Next", [](Scene&) {});
   for (const Case& c : cases) {
+    dialog->freezeGameWhileOpen = c.freezes;
     Time::SetTimeScale(c.scaleBefore);
     dialog->ShowDialog("Go?", [&] {
       if (c.loadsScene) Engine::Get().LoadScene("Next");
     });
-    EXPECT_EQ(Time::TimeScale(), 0) << c.name;
+    EXPECT_EQ(Time::TimeScale(), c.scaleWhileOpen) << c.name;
     dialog->cancelButton->Click();
     EXPECT_EQ(Time::TimeScale(), c.scaleAfter) << c.name;
     if (c.loadsScene) {
@@ -170,6 +192,7 @@ TEST_F(DialogTest, TheGameIsFrozenWhileItIsOpen) {
 }
 
 TEST_F(DialogTest, ADialogThatDiesOpenDoesNotLeaveTheGameFrozen) {
+  dialog->freezeGameWhileOpen = true;
   dialog->ShowDialog("Leaving?", Note("ok"));
   GetScene().Destroy(&dialog->Object());
   Frame();

@@ -4,6 +4,7 @@
 // and the shipped scenes and templates.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
@@ -14,6 +15,7 @@
 #include "platform/core/TempFolder.h"
 #include "platform/ui/UiFixture.h"
 #include "shared/ConfirmationDialog.h"
+#include "support/ResetAll.h"
 
 namespace sw::testing {
 
@@ -21,11 +23,9 @@ class GameUiFixture : public UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    PersistentDirectory::Set(data_.Path());
-    PreferenceStore::Reopen(data_.File("preferences.sqlite"));
+    test::ResetAll(data_.Path());
     AudioDevice::OpenSilent();
     AudioListener::SetVolume(1);
-    Templates::ClearCache();
   }
   void TearDown() override {
     UiFixture::TearDown();
@@ -34,6 +34,7 @@ class GameUiFixture : public UiFixture {
     AudioDevice::Close();
     PreferenceStore::Reopen(data_.File("closed.sqlite"));
     PersistentDirectory::Set("");
+    test::ResetAll();
   }
 
   // The shipped dialog, placed in the running scene under `name`.
@@ -47,6 +48,16 @@ class GameUiFixture : public UiFixture {
     auto centre = UiSystem::ScreenCentreOf(path);
     ASSERT_TRUE(centre.has_value()) << "no active widget at " << path;
     Tap(*centre);
+  }
+  // The component T of the object at `path`; a missing object or component throws, which fails
+  // the test with the path instead of crashing it.
+  template <class T>
+  T& WidgetAt(const std::string& path) {
+    SceneObject* o = GetScene().Find(path);
+    if (!o) throw std::runtime_error("no active object at " + path);
+    T* widget = o->GetComponent<T>();
+    if (!widget) throw std::runtime_error("no " + std::string(T::kTypeName) + " at " + path);
+    return *widget;
   }
   bool Active(const std::string& path) {
     SceneObject* o = GetScene().Find(path, true);

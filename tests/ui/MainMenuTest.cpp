@@ -27,12 +27,10 @@ class MainMenuTest : public testing::GameUiFixture {
     Frame();
   }
   std::string Button(const char* name) { return std::string(kButtons) + name; }
-  sw::Button* ButtonAt(const std::string& path) { return GetScene().Find(path)->GetComponent<sw::Button>(); }
+  sw::Button* ButtonAt(const std::string& path) { return &WidgetAt<sw::Button>(path); }
   std::string SceneName() { return GetScene().Name(); }
-  Slider& Volume() { return *GetScene().Find(std::string(kSettings) + "/Volume")->GetComponent<Slider>(); }
-  Toggle& InvertY() {
-    return *GetScene().Find(std::string(kSettings) + "/InvertYToggle")->GetComponent<Toggle>();
-  }
+  Slider& Volume() { return WidgetAt<Slider>(std::string(kSettings) + "/Volume"); }
+  Toggle& InvertY() { return WidgetAt<Toggle>(std::string(kSettings) + "/InvertYToggle"); }
   // Opens the settings panel and waits until it has slid in.
   void OpenSettings() {
     TapWidget(Button("SettingsButton"));
@@ -45,7 +43,8 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
     const char* button;
     const char* scene;
   };
-  const Case cases[] = {{"WorkshopButton", "Workshop"}, {"PlayButton", "LevelSelection"}};
+  // Play opens the workshop with its level selection showing.
+  const Case cases[] = {{"WorkshopButton", "Workshop"}, {"PlayButton", "Workshop"}};
   for (const Case& c : cases) {
     OpenMenu();
     ASSERT_TRUE(ButtonAt(Button(c.button))->IsInteractable()) << c.button;
@@ -55,8 +54,8 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
   }
 }
 
-// The screens that stand in for ones still to come (the first-launch tutorial, the level
-// selection) never leave the player stuck: each has buttons on to real screens.
+// The screen that stands in for one still to come (the first-launch tutorial) never leaves the
+// player stuck: it has buttons on to real screens.
 TEST_F(MainMenuTest, StandInScreensLeadOn) {
   struct Case {
     const char* screen;
@@ -64,8 +63,7 @@ TEST_F(MainMenuTest, StandInScreensLeadOn) {
     const char* scene;
   };
   const Case cases[] = {{"WorkshopTutorial", "Canvas/Panel/WorkshopButton", "Workshop"},
-                        {"WorkshopTutorial", "Canvas/Panel/MenuButton", "MainMenu"},
-                        {"LevelSelection", "Canvas/Panel/BackButton", "MainMenu"}};
+                        {"WorkshopTutorial", "Canvas/Panel/MenuButton", "MainMenu"}};
   for (const Case& c : cases) {
     Engine::Get().LoadSceneNow(c.screen);
     Frame();
@@ -85,13 +83,12 @@ TEST_F(MainMenuTest, AButtonToAScreenThatIsNotThereIsDisabled) {
   EXPECT_EQ(SceneName(), "MainMenu");
 }
 
-TEST_F(MainMenuTest, QuittingAsksFirstAndFreezesTheMenuMeanwhile) {
+TEST_F(MainMenuTest, QuittingAsksFirstAndLeavesTheMenuRunningMeanwhile) {
   OpenMenu();
   TapWidget(Button("QuitButton"));
   ASSERT_TRUE(Active("ConfirmationDialog"));
-  EXPECT_EQ(GetScene().Find("ConfirmationDialog/Window/Question")->GetComponent<Text>()->text,
-            "Leave Skywright?");
-  EXPECT_EQ(Time::TimeScale(), 0);
+  EXPECT_EQ(WidgetAt<Text>("ConfirmationDialog/Window/Question").text, "Leave Skywright?");
+  EXPECT_EQ(Time::TimeScale(), 1);  // the plane on show keeps turning
   TapWidget("ConfirmationDialog/Window/Buttons/No");
   EXPECT_FALSE(Active("ConfirmationDialog"));
   EXPECT_FALSE(Engine::Get().QuitRequested());
@@ -130,7 +127,7 @@ TEST_F(MainMenuTest, SettingsShowTheStoredValuesAndKeepThemOnlyWhenSaved) {
   TapWidget(std::string(kSettings) + "/InvertYToggle/Label");
   TapWidget(std::string(kSettings) + "/Actions/SaveButton");
   EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.25f);
-  EXPECT_TRUE(GetScene().Find(kSettings)->GetComponent<PanelSlide>()->isSlidingBackOrAtBackPosition);
+  EXPECT_TRUE(WidgetAt<PanelSlide>(kSettings).isSlidingBackOrAtBackPosition);
   PreferenceStore reread(Data().File("preferences.sqlite"));
   EXPECT_FLOAT_EQ(reread.GetFloat(GlobalNames::MasterVolume), 0.25f);
   EXPECT_EQ(reread.GetInt(GlobalNames::InvertYAxisPref), 0);

@@ -100,6 +100,19 @@ TEST_F(CameraTouchControlTest, TouchesThatAreNotMeantForTheCameraLeaveItAlone) {
   EXPECT_EQ(Offset(), Vec3(0, 0, -4)) << "a touch over a widget never pans";
   Up();
   RunFrames(1);
+  // Nor one that began on the open workshop and has slid onto the widget.
+  Down({500, 100});
+  RunFrames(1);
+  Move({450, 100});
+  RunFrames(1);
+  const Vec3 panned = Offset();
+  EXPECT_NE(panned, Vec3(0, 0, -4));
+  Move({200, 100});
+  RunFrames(1);
+  EXPECT_EQ(Offset(), panned) << "over the widget now";
+  Up();
+  RunFrames(1);
+  control->SetOffset(Vec2(0, 0));
 
   for (int f = 0; f < 3; ++f) Down(Vec2(500 + 100 * f, 400), f);
   RunFrames(1);

@@ -9,6 +9,7 @@
 #include "workshop/IPartCreationControl.h"
 #include "workshop/PartCreationControl.h"
 #include "workshop/PartHighlighter.h"
+#include "workshop/PlacementRefusalLine.h"
 #include "workshop/RudderCreationControl.h"
 
 namespace sw::test {
@@ -268,6 +269,111 @@ TEST_F(CreationRulesTest, ASensiblePlaneGoesTogether) {
   placeAt(NewRudder(placer, {-0.75f, 0.1f, 0}), tail);
   placeAt(NewThruster(placer, {0.75f, 0, 0}), body);
   EXPECT_EQ(body->GetComponentsInChildren<PlanePart>().size(), 5u);
+}
+
+// What the player is told about a held part, for each placement rule it breaks: the line the
+// workshop shows, worked out from the control's own answer.
+class RefusalReasonTest;
+struct RefusalCase {
+  const char* name;
+  // Builds the situation in the fixture and returns the held ghost.
+  SceneObject* (*hold)(RefusalReasonTest& t, PartPlacer& placer);
+  const char* told;  // "" when the part may go there
+};
+
+class RefusalReasonTest : public CreationRulesTest, public testing::WithParamInterface<RefusalCase> {
+ public:
+  using CreationRulesTest::NewBody;
+  using CreationRulesTest::NewRudder;
+  using CreationRulesTest::NewThruster;
+  using CreationRulesTest::NewWing;
+  using CreationRulesTest::Place;
+  using CreationRulesTest::PlaneWithBody;
+  SceneObject* Build(const std::vector<PlanePiece>& pieces) { return BuildPlane(pieces); }
+};
+
+TEST_P(RefusalReasonTest, TheLineSaysWhyThePartMayNotGoThere) {
+  PartPlacer& placer = MakePlacer();
+  SceneObject* ghost = GetParam().hold(*this, placer);
+  auto* line = scene().CreateObject("RefusalLine")->AddComponent<PlacementRefusalLine>();
+  RunFrames(2);
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_EQ(line->CurrentReason(), GetParam().told);
+}
+
+const RefusalCase kRefusalCases[] = {
+    RefusalCase{"BodyOnTheStand", [](auto& t, auto& p) { return t.NewBody(p); }, ""},
+    RefusalCase{"WingWithNoPlane",
+                [](auto& t, auto& p) {
+                  return t.NewWing(p, {0, kOnTop, 0});
+                },
+                "Start with a body"},
+    RefusalCase{"WingOnTheBody",
+                [](auto& t, auto& p) {
+                  t.PlaneWithBody(p);
+                  return t.NewWing(p, {0, kOnTop, 0});
+                },
+                ""},
+    RefusalCase{"WingInMidAir",
+                [](auto& t, auto& p) {
+                  t.PlaneWithBody(p);
+                  return t.NewWing(p, {0, 1, 0});
+                },
+                "Wings attach to a body"},
+    RefusalCase{"WingBuriedInTheBody",
+                [](auto& t, auto& p) {
+                  t.PlaneWithBody(p);
+                  return t.NewWing(p, {0, -0.03f, 0});
+                },
+                "Wings rest on a body, not inside it"},
+    RefusalCase{"WingOverAnotherWing",
+                [](auto& t, auto& p) {
+                  t.PlaneWithBody(p);
+                  t.NewWing(p, {0, kOnTop, 0});
+                  t.Place(p);
+                  return t.NewWing(p, {0.1f, kOnTop, 0});
+                },
+                "It overlaps another part"},
+    RefusalCase{"SecondBodyAway",
+                [](auto& t, auto& p) {
+                  t.PlaneWithBody(p);
+                  return t.NewBody(p, {0, 2, 0});
+                },
+                "It must touch the plane"},
+    RefusalCase{"EngineAway",
+                [](auto& t, auto& p) {
+                  t.PlaneWithBody(p);
+                  return t.NewThruster(p, {0, 2, 0});
+                },
+                "Engines attach to the plane"},
+    RefusalCase{"RudderInMidAir",
+                [](auto& t, auto& p) {
+                  t.PlaneWithBody(p);
+                  return t.NewRudder(p, {0, 1.5f, 0});
+                },
+                "Rudders attach to a wing's trailing edge"},
+    RefusalCase{
+        "RudderFlapOverAWing",
+        [](auto& t, auto& p) {
+          t.Build({{"S_PaperBody"}, {"L_PaperWing", 0, {0, kOnTop}}, {"L_TailPlane", 0, {-0.47f, kOnTop}}});
+          return t.NewRudder(p, {-0.3f, 0.12f, 0});
+        },
+        "Its flap would run into another part"}};
+
+std::string RefusalCaseName(const testing::TestParamInfo<RefusalCase>& param) {
+  return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(PlacementRules, RefusalReasonTest, testing::ValuesIn(kRefusalCases),
+                         RefusalCaseName);
+
+TEST(RefusalText, NamesTheRuleForEachKind) {
+  using R = PlacementRefusal::Reason;
+  EXPECT_EQ(RefusalText(PartType::Lift, {}, true), "");
+  EXPECT_EQ(RefusalText(PartType::Structural, {R::NotTouching}, false), "It must touch the plane");
+  EXPECT_EQ(RefusalText(PartType::Thrust, {R::Overlaps, PartType::Rudder}, true), "It would block a rudder");
+  EXPECT_EQ(RefusalText(PartType::Thrust, {R::Overlaps, PartType::Thrust}, true), "It overlaps another part");
+  EXPECT_EQ(RefusalText(PartType::Rudder, {R::NoWingEdge}, false), "Start with a body");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "shared/CatalogueRecords.h"
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
+#include "support/ResetAll.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PartPlacer.h"
 #include "workshop/WorkshopLinks.h"
@@ -61,16 +62,8 @@ class WorkshopFixture : public ::testing::Test {
   static constexpr int kWidth = 1280, kHeight = 720;  // screen, pixels
 
   void SetUp() override {
+    test::ResetAll(data_.Path());
     Resources::SetRoot(SW_RESOURCE_DIR);
-    Templates::ClearCache();
-    PersistentDirectory::Set(data_.Path());
-    PreferenceStore::Reopen(data_.File("preferences.sqlite"));
-    InstallFlightLinks();
-    InstallWorkshopLinks();
-    Physics::ResetLayers();
-    VirtualAxes::Reset();
-    Input::Get().Reset();
-    Engine::Get().Reset();
     Engine::Get().SetFixedStepMode(true);
     Screen::SetSize(kWidth, kHeight);
     Input::Get().SetScreenSize(kWidth, kHeight);
@@ -82,6 +75,7 @@ class WorkshopFixture : public ::testing::Test {
     PreferenceStore::Reopen(data_.File("closed.sqlite"));
     PersistentDirectory::Set("");
     Templates::ClearCache();
+    test::ResetAll();
   }
 
   Scene& scene() { return Engine::Get().ActiveScene(); }

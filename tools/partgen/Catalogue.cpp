@@ -7,8 +7,8 @@
 
 namespace sw::partgen {
 
-std::string MeshName(const PartSpec& spec) {
-  return "Part_" + spec.templateName;
+std::string MeshName(const PartDesign& design) {
+  return "Part_" + design.templateName;
 }
 
 MeshData MeasureMesh(const Mesh& mesh, Vec3 scale) {
@@ -17,21 +17,21 @@ MeshData MeasureMesh(const Mesh& mesh, Vec3 scale) {
 }
 
 PlanePartData PartRecord(const BuiltPart& part, Vec3 scale) {
-  const PartSpec& spec = *part.spec;
+  const PartDesign& design = *part.design;
   const PartMeasurement m = UtilsMesh::ToPartMeasurement(MeasureMesh(*part.mesh, scale));
   PlanePartData p;
-  p.TemplateName = spec.templateName;
+  p.TemplateName = design.templateName;
   p.AssetBundleName = "";
-  p.Cost = spec.cost;
+  p.Cost = design.cost;
   p.PartID = kPlaceholderPartID;
   p.AreaCrossSectionX = m.AreaCrossSectionX;
   p.AreaCrossSectionY = m.AreaCrossSectionY;
   p.SurfaceArea = m.SurfaceArea;
-  p.WeightPerArea = spec.weightPerArea;
+  p.WeightPerArea = design.weightPerArea;
   p.Durability = 100;
-  p.Strength = spec.strength;
-  p.ImpactStrength = spec.impactStrength;
-  p.UIAxisName = DefaultAxis(spec.kind);
+  p.Strength = design.strength;
+  p.ImpactStrength = design.impactStrength;
+  p.UIAxisName = DefaultAxis(design.kind);
   p.InvertAxis = false;
   p.LocalScale = scale;
   p.LocalPosition = Vec2(0);
@@ -46,8 +46,8 @@ LiftPartData LiftRecord(const BuiltPart& part, Vec3 scale) {
   LiftPartData l;
   l.PartID = kPlaceholderPartID;
   l.WingSpan = m.WingSpan;
-  l.EfficiencyFactor = part.spec->efficiencyFactor;
-  l.LiftCoefficientAtZeroAoA = part.spec->liftCoefficientAtZeroAoA;
+  l.EfficiencyFactor = part.design->efficiencyFactor;
+  l.LiftCoefficientAtZeroAoA = part.design->liftCoefficientAtZeroAoA;
   l.LiftCenter = m.LiftCenter;
   return l;
 }
@@ -55,17 +55,17 @@ LiftPartData LiftRecord(const BuiltPart& part, Vec3 scale) {
 RudderPartData RudderRecord(const BuiltPart& part) {
   RudderPartData r;
   r.PartID = kPlaceholderPartID;
-  r.MaxAngleOfAttackModification = part.spec->maxAngleOfAttackModification;
+  r.MaxAngleOfAttackModification = part.design->maxAngleOfAttackModification;
   return r;
 }
 
 ThrustPartData ThrustRecord(const BuiltPart& part) {
   ThrustPartData t;
   t.PartID = kPlaceholderPartID;
-  t.ThrustForce = part.spec->thrustForce;
-  t.ThrustCenter = Vec2(part.spec->thrustPoint);  // the template's thrust marker
-  t.MaxFuel = part.spec->maxFuel;
-  t.FalloffVelocity = part.spec->falloffVelocity;
+  t.ThrustForce = part.design->thrustForce;
+  t.ThrustCenter = Vec2(part.design->thrustPoint);  // the template's thrust marker
+  t.MaxFuel = part.design->maxFuel;
+  t.FalloffVelocity = part.design->falloffVelocity;
   return t;
 }
 
@@ -77,16 +77,16 @@ float PreviewDistance(const BuiltPart& part) {
 }
 
 std::string ButtonFileText(const BuiltPart& part) {
-  const PartSpec& spec = *part.spec;
+  const PartDesign& design = *part.design;
   PlanePartButtonData button;
   button.PlanePartData = PartRecord(part);
-  button.NameText = spec.nameText;
+  button.NameText = design.nameText;
   button.ButtonIconName = "";
   button.DisplayCameraDistance = PreviewDistance(part);
-  button.Unlocked = spec.unlocked;
-  button.ProductID = spec.productID;
-  button.ProductCost = spec.productCost;
-  switch (spec.kind) {
+  button.Unlocked = design.unlocked;
+  button.ProductID = design.productID;
+  button.ProductCost = design.productCost;
+  switch (design.kind) {
     case PartType::Structural:
       return WriteRecord(StructuralPartButtonData{button});
     case PartType::Lift:

@@ -21,10 +21,10 @@ inline constexpr const char* kPlaceholderPartID = "00000000-0000-4000-8000-00000
 
 // The mesh name a part's renderer asks MeshLibrary for ("Part_" + template name); its file is
 // resources/Meshes/<name>.gltf.
-std::string MeshName(const PartSpec& spec);
+std::string MeshName(const PartDesign& design);
 
 struct BuiltPart {
-  const PartSpec* spec = nullptr;
+  const PartDesign* design = nullptr;
   std::shared_ptr<const Mesh> mesh;  // as read back from its file
   MeshData measured;                 // at scale 1, pivot at the origin
   Bounds bounds;                     // of the mesh, in the part's coordinates

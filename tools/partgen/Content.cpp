@@ -115,30 +115,30 @@ Json KeepOthersWork(Json generated, const std::string& path) {
 
 }  // namespace
 
-std::vector<std::uint8_t> MeshFileBytes(const PartSpec& spec) {
-  Mesh mesh = spec.buildMesh();
-  mesh.name = MeshName(spec);
-  mesh.CheckValid(spec.templateName);
+std::vector<std::uint8_t> MeshFileBytes(const PartDesign& design) {
+  Mesh mesh = design.buildMesh();
+  mesh.name = MeshName(design);
+  mesh.CheckValid(design.templateName);
   return WriteGltfBytes(mesh, GltfFormat::Text);
 }
 
 PartIndex BuildParts() {
   PartIndex index;
-  for (const PartSpec& spec : BuiltInParts()) {
-    const std::vector<std::uint8_t> bytes = MeshFileBytes(spec);
-    auto mesh = std::make_shared<Mesh>(LoadGltfFromBytes(bytes, MeshName(spec) + ".gltf"));
+  for (const PartDesign& design : BuiltInParts()) {
+    const std::vector<std::uint8_t> bytes = MeshFileBytes(design);
+    auto mesh = std::make_shared<Mesh>(LoadGltfFromBytes(bytes, MeshName(design) + ".gltf"));
     BuiltPart part;
-    part.spec = &spec;
+    part.design = &design;
     part.measured = MeasureMesh(*mesh, Vec3(1));
     part.bounds = mesh->GetBounds();
     part.mesh = std::move(mesh);
-    if (!index.emplace(spec.templateName, std::move(part)).second)
-      throw std::logic_error("two built-in parts use the template " + spec.templateName);
+    if (!index.emplace(design.templateName, std::move(part)).second)
+      throw std::logic_error("two built-in parts use the template " + design.templateName);
   }
   return index;
 }
 
-std::string IconName(const PlaneSpec& plane) {
+std::string IconName(const PlaneDesign& plane) {
   return "Icon" + plane.name;
 }
 
@@ -146,12 +146,12 @@ int WriteContent(const std::string& resources, const PartIndex& parts) {
   Writer out(resources);
   const std::string templates(GlobalNames::ResourcePlanePartsPath);
 
-  for (const PartSpec& spec : BuiltInParts()) {
-    const BuiltPart& part = parts.at(spec.templateName);
-    out.Bytes("Meshes/" + MeshName(spec) + ".gltf", MeshFileBytes(spec));
-    const std::string templateFile = templates + "/" + spec.templateName + ".json";
+  for (const PartDesign& design : BuiltInParts()) {
+    const BuiltPart& part = parts.at(design.templateName);
+    out.Bytes("Meshes/" + MeshName(design) + ".gltf", MeshFileBytes(design));
+    const std::string templateFile = templates + "/" + design.templateName + ".json";
     out.Text(templateFile, Pretty(KeepOthersWork(PartTemplate(part), out.Path(templateFile))));
-    const std::string button = std::string(ButtonFolder(spec.kind)) + "/" + spec.buttonFile + ".json";
+    const std::string button = std::string(ButtonFolder(design.kind)) + "/" + design.buttonFile + ".json";
     const std::string text = ButtonFileText(part);
     out.Text(button, text);
   }
@@ -169,7 +169,7 @@ int WriteContent(const std::string& resources, const PartIndex& parts) {
     out.Bytes(std::string(GlobalNames::ResourcesTexturesRelativePath) + "/" + paint.name + ".png",
               paint.draw().EncodePng());
 
-  for (const PlaneSpec& plane : BuiltInPlanes()) {
+  for (const PlaneDesign& plane : BuiltInPlanes()) {
     const PlaneTreeJsonFormat records = BuildPlane(plane, parts, IconName(plane));
     const std::string text = WriteRecord(records);
     ReadPlaneFile(text, plane.name + ".json");  // refuses anything the game would refuse
@@ -185,10 +185,10 @@ int WriteContent(const std::string& resources, const PartIndex& parts) {
   }
 
   // Every catalogue file through the game's own reader.
-  for (const PartSpec& spec : BuiltInParts()) {
-    const std::string name = spec.buttonFile + ".json";
-    const std::string text = fs::ReadText(out.Path(std::string(ButtonFolder(spec.kind)) + "/" + name));
-    switch (spec.kind) {
+  for (const PartDesign& design : BuiltInParts()) {
+    const std::string name = design.buttonFile + ".json";
+    const std::string text = fs::ReadText(out.Path(std::string(ButtonFolder(design.kind)) + "/" + name));
+    switch (design.kind) {
       case PartType::Structural:
         ReadCatalogueFile<StructuralPartButtonData>(text, name);
         break;
@@ -203,7 +203,7 @@ int WriteContent(const std::string& resources, const PartIndex& parts) {
         break;
     }
   }
-  for (const PlaneSpec& plane : BuiltInPlanes()) {
+  for (const PlaneDesign& plane : BuiltInPlanes()) {
     if (plane.rewarded) continue;
     const std::string name = plane.name + ".json";
     ReadCatalogueFile<PremadePlaneButtonData>(

@@ -11,10 +11,10 @@ namespace sw::partgen {
 // Every built-in part: its mesh built, written to glTF bytes and read back, then measured.
 PartIndex BuildParts();
 // The glTF text of a part's mesh, exactly as it is written to resources/Meshes.
-std::vector<std::uint8_t> MeshFileBytes(const PartSpec& spec);
+std::vector<std::uint8_t> MeshFileBytes(const PartDesign& design);
 
 // The icon texture of a plane ("Icon" + plane name), rendered by `skywright-partgen icons`.
-std::string IconName(const PlaneSpec& plane);
+std::string IconName(const PlaneDesign& plane);
 
 // Writes meshes, templates, catalogue files, paint textures, planes and plane-shop entries under
 // `resources` and removes the files of those kinds it no longer makes. A part template that

@@ -27,13 +27,13 @@
 
 namespace sw::partgen {
 
-struct GunSpec {
+struct GunDesign {
   float fireCooldown = 0.3f;      // seconds between shots
   float projectileVelocity = 30;  // world units per second
   Vec3 muzzle{0};                 // the fire point, in the part's coordinates
 };
 
-struct PartSpec {
+struct PartDesign {
   std::string templateName;  // template, mesh ("Part_" + name) and collider owner
   std::string buttonFile;    // catalogue file name without ".json": S_, L_, R_ or T_ + a name
   PartType kind = PartType::Structural;
@@ -65,13 +65,13 @@ struct PartSpec {
   float maxFuel = 0;          // fuel units; 10 per second at full throttle
   float falloffVelocity = 0;  // forward speed at which the thrust has faded to nothing
 
-  std::optional<GunSpec> gun;
+  std::optional<GunDesign> gun;
 };
 
 // Every built-in part, structural bodies first, then wings, rudders and thrusters.
-const std::vector<PartSpec>& BuiltInParts();
+const std::vector<PartDesign>& BuiltInParts();
 // The part whose template is `templateName`; throws std::out_of_range naming it.
-const PartSpec& FindPart(const std::string& templateName);
+const PartDesign& FindPart(const std::string& templateName);
 
 // The default control axis of a fresh part of this kind: rudders "VerticalStick1", thrusters
 // "HorizontalStick2", the others none.

@@ -14,11 +14,11 @@ namespace {
 
 constexpr float kTail = 0.0f;  // tailplanes sit level with the body
 
-std::vector<PlaneSpec> MakePlanes() {
-  std::vector<PlaneSpec> planes;
+std::vector<PlaneDesign> MakePlanes() {
+  std::vector<PlaneDesign> planes;
 
   // The starter: a paper dart with its tailplane, the plane of one body and two wings.
-  planes.push_back(PlaneSpec{
+  planes.push_back(PlaneDesign{
       .name = "Dart",
       .parts = {{.templateName = "PaperBody"},
                 {.templateName = "PaperWing",
@@ -32,7 +32,7 @@ std::vector<PlaneSpec> MakePlanes() {
   });
 
   // Won in the meadows (the reward of Level1-3).
-  planes.push_back(PlaneSpec{
+  planes.push_back(PlaneDesign{
       .name = "Biplane",
       .parts = {{.templateName = "WoodFuselage"},
                 {.templateName = "BroadWing", .parent = 0, .position = {-0.05f, -0.1f}, .rotation = 2},
@@ -51,7 +51,7 @@ std::vector<PlaneSpec> MakePlanes() {
   });
 
   // The plane shop's crystal offer.
-  planes.push_back(PlaneSpec{
+  planes.push_back(PlaneDesign{
       .name = "Interceptor",
       .parts = {{.templateName = "LongFuselage", .texture = "SteelStripe"},
                 {.templateName = "SweptWing", .parent = 0, .position = {-0.25f, -0.04f}, .rotation = 2},
@@ -70,7 +70,7 @@ std::vector<PlaneSpec> MakePlanes() {
   });
 
   // Level rewards (Level1-4 and Level2-4).
-  planes.push_back(PlaneSpec{
+  planes.push_back(PlaneDesign{
       .name = "Swallow",
       .rewarded = true,
       .parts = {{.templateName = "WoodFuselage"},
@@ -79,7 +79,7 @@ std::vector<PlaneSpec> MakePlanes() {
                 {.templateName = "PaperFlap", .parent = 2, .position = {-0.18f, 0}},
                 {.templateName = "RubberProp", .parent = 0, .position = {0.98f, 0}}},
   });
-  planes.push_back(PlaneSpec{
+  planes.push_back(PlaneDesign{
       .name = "Hawk",
       .rewarded = true,
       .parts = {{.templateName = "StarPod", .texture = "SciFiPanels"},
@@ -114,8 +114,8 @@ Record WithID(Record record, const std::string& id) {
 
 }  // namespace
 
-const std::vector<PlaneSpec>& BuiltInPlanes() {
-  static const std::vector<PlaneSpec> planes = MakePlanes();
+const std::vector<PlaneDesign>& BuiltInPlanes() {
+  static const std::vector<PlaneDesign> planes = MakePlanes();
   return planes;
 }
 
@@ -131,24 +131,25 @@ std::string FixedPartID(const std::string& planeName, int index) {
   return text;
 }
 
-PlaneTreeJsonFormat BuildPlane(const PlaneSpec& plane, const PartIndex& parts, const std::string& iconName) {
-  const auto& specs = plane.parts;
-  if (specs.empty() || specs[0].parent != -1)
+PlaneTreeJsonFormat BuildPlane(const PlaneDesign& plane, const PartIndex& parts,
+                               const std::string& iconName) {
+  const auto& designs = plane.parts;
+  if (designs.empty() || designs[0].parent != -1)
     throw std::logic_error("plane " + plane.name + ": the first part must be the root");
   // The lists run depth first, parents before children, siblings in the order given.
   std::vector<int> order;
   const std::function<void(int)> visit = [&](int i) {
     order.push_back(i);
-    for (int c = 0; c < static_cast<int>(specs.size()); ++c)
-      if (specs[c].parent == i) visit(c);
+    for (int c = 0; c < static_cast<int>(designs.size()); ++c)
+      if (designs[c].parent == i) visit(c);
   };
   visit(0);
-  if (order.size() != specs.size())
+  if (order.size() != designs.size())
     throw std::logic_error("plane " + plane.name + ": some parts do not hang on the root");
 
   PlaneTreeJsonFormat out;
   for (int i : order) {
-    const PlanePartSpec& s = specs[i];
+    const PlanePartDesign& s = designs[i];
     const BuiltPart& part = parts.at(s.templateName);
     const std::string id = FixedPartID(plane.name, i);
     PlanePartData p = PartRecord(part, s.scale);
@@ -160,7 +161,7 @@ PlaneTreeJsonFormat BuildPlane(const PlaneSpec& plane, const PartIndex& parts, c
     p.LocalRotation = s.parent < 0 ? 0.0f : s.rotation;
     p.ParentID = s.parent < 0 ? "" : FixedPartID(plane.name, s.parent);
     out.PlaneParts.push_back(p);
-    switch (part.spec->kind) {
+    switch (part.design->kind) {
       case PartType::Lift:
         out.LiftParts.push_back(WithID(LiftRecord(part, s.scale), id));
         break;
@@ -179,12 +180,12 @@ PlaneTreeJsonFormat BuildPlane(const PlaneSpec& plane, const PartIndex& parts, c
   return out;
 }
 
-float PlanePreviewDistance(const PlaneSpec& plane, const PartIndex& parts) {
+float PlanePreviewDistance(const PlaneDesign& plane, const PartIndex& parts) {
   // The plane's extent: every part's mesh box, placed by its position (rotations are small).
   std::vector<Vec2> at(plane.parts.size());
   Vec3 lo(1e9f), hi(-1e9f);
   for (std::size_t i = 0; i < plane.parts.size(); ++i) {
-    const PlanePartSpec& s = plane.parts[i];
+    const PlanePartDesign& s = plane.parts[i];
     at[i] = s.parent < 0 ? Vec2(0) : at[static_cast<std::size_t>(s.parent)] + s.position;
     const Bounds& b = parts.at(s.templateName).bounds;
     lo = glm::min(lo, b.min * s.scale + Vec3(at[i], 0));
@@ -194,7 +195,7 @@ float PlanePreviewDistance(const PlaneSpec& plane, const PartIndex& parts) {
   return 1.1f * std::max({size.x, size.y, size.z});
 }
 
-PremadePlaneButtonData PlaneButton(const PlaneSpec& plane, float displayDistance) {
+PremadePlaneButtonData PlaneButton(const PlaneDesign& plane, float displayDistance) {
   PremadePlaneButtonData b;
   b.ButtonText = plane.buttonText;
   b.ProductID = plane.productID;

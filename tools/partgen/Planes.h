@@ -14,7 +14,7 @@
 namespace sw::partgen {
 
 // A part of a built-in plane. Parents come before their children in the list.
-struct PlanePartSpec {
+struct PlanePartDesign {
   std::string templateName;
   int parent = -1;         // index in the plane's list; -1 for the root (the first entry)
   Vec2 position{0};        // in the parent's coordinates
@@ -25,10 +25,10 @@ struct PlanePartSpec {
   std::string texture;  // a built-in paint texture (Textures.h), "" for none
 };
 
-struct PlaneSpec {
+struct PlaneDesign {
   std::string name;  // PlaneName and file name
   bool rewarded = false;
-  std::vector<PlanePartSpec> parts;
+  std::vector<PlanePartDesign> parts;
   // Plane-shop entry (premade planes only).
   std::string buttonText;
   std::string info;
@@ -37,7 +37,7 @@ struct PlaneSpec {
   int productCost = 0;
 };
 
-const std::vector<PlaneSpec>& BuiltInPlanes();
+const std::vector<PlaneDesign>& BuiltInPlanes();
 
 // Built parts by template name.
 using PartIndex = std::map<std::string, BuiltPart>;
@@ -46,11 +46,11 @@ using PartIndex = std::map<std::string, BuiltPart>;
 std::string FixedPartID(const std::string& planeName, int index);
 
 // The plane's records. `iconName` is its button icon texture ("" for none).
-PlaneTreeJsonFormat BuildPlane(const PlaneSpec& plane, const PartIndex& parts, const std::string& iconName);
+PlaneTreeJsonFormat BuildPlane(const PlaneDesign& plane, const PartIndex& parts, const std::string& iconName);
 
 // The distance of the preview camera that shows the whole plane.
-float PlanePreviewDistance(const PlaneSpec& plane, const PartIndex& parts);
+float PlanePreviewDistance(const PlaneDesign& plane, const PartIndex& parts);
 
-PremadePlaneButtonData PlaneButton(const PlaneSpec& plane, float displayDistance);
+PremadePlaneButtonData PlaneButton(const PlaneDesign& plane, float displayDistance);
 
 }  // namespace sw::partgen

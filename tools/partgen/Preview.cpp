@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "Content.h"
-#include "plane/PlaneLinks.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -48,17 +47,9 @@ class ScratchFolder {
   std::string path_;
 };
 
-// Shows a part's paint as the game does: the texture on its first renderer's own material.
-void ShowPaint(SceneObject& part, const TexturePixels& pixels) {
-  MeshRenderer* renderer = part.GetComponentInChildren<MeshRenderer>(true);
-  if (!renderer) return;
-  renderer->GetMaterial().mainTexture =
-      std::make_shared<Texture>(Texture::FromRaw(pixels.rgba, pixels.width, pixels.height, "paint"));
-}
-
 }  // namespace
 
-void RenderPlanePicture(const PlaneSpec& plane, const PartIndex& parts, const PreviewShot& shot,
+void RenderPlanePicture(const PlaneDesign& plane, const PartIndex& parts, const PreviewShot& shot,
                         const std::string& path) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::string why;
@@ -68,7 +59,6 @@ void RenderPlanePicture(const PlaneSpec& plane, const PartIndex& parts, const Pr
   ScratchFolder scratch;
   PersistentDirectory::Set(scratch.Path());
   FirstTimeLaunchSequence::CreateDefaultJsonFilesInPersistentPath();  // the paint textures
-  PlaneLinks::Get().applyPartTexture = ShowPaint;
 
   Engine& engine = Engine::Get();
   engine.SetFixedStepMode(true);
@@ -105,7 +95,6 @@ void RenderPlanePicture(const PlaneSpec& plane, const PartIndex& parts, const Pr
   picture.SavePng(path);
 
   engine.ResetScene();
-  PlaneLinks::Get() = PlaneLinks{};
   PersistentDirectory::Set("");
 }
 

@@ -20,7 +20,7 @@ struct PreviewShot {
 
 // Draws `plane` and writes the PNG to `path`. Needs a GL context (SDL's offscreen driver);
 // throws with the reason when there is none.
-void RenderPlanePicture(const PlaneSpec& plane, const PartIndex& parts, const PreviewShot& shot,
+void RenderPlanePicture(const PlaneDesign& plane, const PartIndex& parts, const PreviewShot& shot,
                         const std::string& path);
 
 }  // namespace sw::partgen

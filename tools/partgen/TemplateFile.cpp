@@ -27,7 +27,7 @@ Json Box(Vec3 center, Vec3 size, bool trigger, bool enabled) {
 
 Json CreationControl(const BuiltPart& part, Vec3 center, Vec3 size) {
   Json control{{"name", "CreationControl"}};
-  if (part.spec->kind == PartType::Rudder) {
+  if (part.design->kind == PartType::Rudder) {
     // The hinge must touch a wing's trailing edge; nothing but that wing may lie under the flap.
     control["children"] = Json::array({
         Json{{"name", "MustTouchWing"},
@@ -37,7 +37,7 @@ Json CreationControl(const BuiltPart& part, Vec3 center, Vec3 size) {
   } else {
     Vec3 reach = size + Vec3(kReachMargin);
     Vec3 at = center;
-    if (part.spec->kind == PartType::Lift) {
+    if (part.design->kind == PartType::Lift) {
       // A wing checks for the body it rests on around its root only.
       reach.z = std::min(reach.z, 0.4f);
       at.z = 0;
@@ -60,40 +60,40 @@ Json Point(Vec3 v) {
 }
 
 Json PartTemplate(const BuiltPart& part) {
-  const PartSpec& spec = *part.spec;
+  const PartDesign& design = *part.design;
   const Vec3 center = part.bounds.Center();
   const Vec3 size = glm::max(part.bounds.Size(), Vec3(kThinnest));
 
   Json components = Json::array();
   components.push_back(Box(center, size, false, true));
-  components.push_back(Json{{"type", "PlanePart"}, {"materialType", static_cast<int>(spec.material)}});
-  if (spec.gun) {
+  components.push_back(Json{{"type", "PlanePart"}, {"materialType", static_cast<int>(design.material)}});
+  if (design.gun) {
     components.push_back(Json{{"type", "GunPart"},
-                              {"fireCooldown", Number(spec.gun->fireCooldown)},
-                              {"projectileVelocity", Number(spec.gun->projectileVelocity)},
+                              {"fireCooldown", Number(design.gun->fireCooldown)},
+                              {"projectileVelocity", Number(design.gun->projectileVelocity)},
                               {"projectileTemplate", kBulletTemplate},
-                              {"firePoint", spec.templateName + "/Muzzle"}});
+                              {"firePoint", design.templateName + "/Muzzle"}});
   }
-  if (spec.kind == PartType::Thrust) components.push_back(Json{{"type", "PartAcceleration"}});
+  if (design.kind == PartType::Thrust) components.push_back(Json{{"type", "PartAcceleration"}});
 
   const Vec2 massCenter = part.measured.MassCenter;
   Json children = Json::array({
-      Marker("RudderPivot", spec.rudderPivot),
-      Marker("RudderAttachPoint", spec.rudderAttachPoint),
-      Marker("ThrustPoint", spec.thrustPoint),
+      Marker("RudderPivot", design.rudderPivot),
+      Marker("RudderAttachPoint", design.rudderAttachPoint),
+      Marker("ThrustPoint", design.thrustPoint),
       Marker("MassCenter", Vec3(massCenter, 0)),
       Json{{"name", GlobalNames::MeshScalerName},
            {"scale", Point(Vec3(1))},
            {"children",
             Json::array({Json{{"name", "Mesh"},
                               {"components", Json::array({Json{{"type", "MeshRenderer"},
-                                                               {"mesh", MeshName(spec)},
+                                                               {"mesh", MeshName(design)},
                                                                {"material", Json{{"shader", "Lit"}}}}})}}})}},
       CreationControl(part, center, size),
   });
-  if (spec.gun) children.push_back(Marker("Muzzle", spec.gun->muzzle));
+  if (design.gun) children.push_back(Marker("Muzzle", design.gun->muzzle));
 
-  return Json{{"name", spec.templateName}, {"components", components}, {"children", children}};
+  return Json{{"name", design.templateName}, {"components", components}, {"children", children}};
 }
 
 Json BulletTemplate(const std::string& meshName) {

@@ -37,8 +37,8 @@ constexpr const char* kUsage =
     "       skywright-partgen icons [--resources DIR]\n"
     "       skywright-partgen preview PLANE OUT.png [--size WxH] [--no-ground]\n";
 
-const PlaneSpec& FindPlane(const std::string& name) {
-  for (const PlaneSpec& p : BuiltInPlanes())
+const PlaneDesign& FindPlane(const std::string& name) {
+  for (const PlaneDesign& p : BuiltInPlanes())
     if (p.name == name) return p;
   throw std::runtime_error("there is no built-in plane named '" + name + "'");
 }
@@ -60,15 +60,15 @@ void PrintFlight(const char* what, const FlightResult& r) {
 int Check() {
   const PartIndex parts = BuildParts();
   std::printf("parts (mass = SurfaceArea x WeightPerArea):\n");
-  for (const PartSpec& spec : BuiltInParts()) {
-    const BuiltPart& p = parts.at(spec.templateName);
+  for (const PartDesign& design : BuiltInParts()) {
+    const BuiltPart& p = parts.at(design.templateName);
     std::printf(
         "  %-13s surface %6.3f  mass %6.3f  ACSX %6.3f  ACSY %6.3f  span %5.2f  lift x %6.3f  mass x %6.3f\n",
-        spec.templateName.c_str(), p.measured.SurfaceArea, p.measured.SurfaceArea * spec.weightPerArea,
+        design.templateName.c_str(), p.measured.SurfaceArea, p.measured.SurfaceArea * design.weightPerArea,
         p.measured.AreaCrossSectionX, p.measured.AreaCrossSectionY, p.measured.WingSpan,
         p.measured.LiftCenter, p.measured.MassCenter.x);
   }
-  for (const PlaneSpec& plane : BuiltInPlanes()) {
+  for (const PlaneDesign& plane : BuiltInPlanes()) {
     const PlaneTreeJsonFormat records = BuildPlane(plane, parts, "");
     FlightSetup glide;
     const FlightResult g = Fly(records, parts, glide);
@@ -150,7 +150,7 @@ int Check() {
 
 int Icons(const std::string& resources) {
   const PartIndex parts = BuildParts();
-  for (const PlaneSpec& plane : BuiltInPlanes()) {
+  for (const PlaneDesign& plane : BuiltInPlanes()) {
     PreviewShot shot;
     shot.width = shot.height = 256;
     shot.ground = false;

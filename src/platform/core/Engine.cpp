@@ -16,7 +16,13 @@ Engine& Engine::Get() {
 
 Engine::Engine() : scene_(std::make_unique<Scene>("Untitled")) {}
 
-bool Engine::CanLoadScene(std::string_view name) const {
+std::string_view Engine::ResolveSceneName(std::string_view name) const {
+  if (auto a = aliases_.find(name); a != aliases_.end()) return a->second.target;
+  return name;
+}
+
+bool Engine::CanLoadScene(std::string_view requested) const {
+  const std::string_view name = ResolveSceneName(requested);
   if (name.empty()) return false;
   if (builders_.count(name)) return true;
   try {
@@ -32,7 +38,26 @@ bool Engine::LoadScene(std::string_view name) {
     return false;
   }
   pendingScene_ = std::string(name);
+  preparedScene_.reset();
   return true;
+}
+
+void Engine::LoadSceneChecked(std::string_view name) {
+  if (!CanLoadScene(name))
+    throw SceneFileError("scene '" + std::string(name) + "' cannot be loaded: there is no such scene");
+  // Built before the alias's action runs, so a bad scene changes nothing at all.
+  auto scene = BuildScene(ResolveSceneName(name));
+  if (auto a = aliases_.find(name); a != aliases_.end() && a->second.onLoad) a->second.onLoad();
+  preparedScene_ = std::move(scene);
+  pendingScene_ = std::string(name);
+}
+
+std::unique_ptr<Scene> Engine::BuildResolved(std::string_view name) {
+  auto a = aliases_.find(name);
+  if (a == aliases_.end()) return BuildScene(name);
+  auto scene = BuildScene(a->second.target);
+  if (a->second.onLoad) a->second.onLoad();
+  return scene;
 }
 
 std::unique_ptr<Scene> Engine::BuildScene(std::string_view name) {
@@ -67,13 +92,17 @@ void Engine::Replace(std::unique_ptr<Scene> next) {
 }
 
 void Engine::LoadSceneNow(std::string_view name) {
-  Replace(BuildScene(name));
+  Replace(BuildResolved(name));
 }
 
 Scene& Engine::ResetScene(std::string name) {
   scene_.reset();
   scene_ = std::make_unique<Scene>(std::move(name));
   return *scene_;
+}
+
+void Engine::RegisterSceneAlias(std::string alias, std::string target, std::function<void()> onLoad) {
+  aliases_[std::move(alias)] = Alias{std::move(target), std::move(onLoad)};
 }
 
 void Engine::RegisterSceneBuilder(std::string name, std::function<void(Scene&)> build) {
@@ -105,8 +134,9 @@ void Engine::Frame(float realSeconds) {
   if (!pendingScene_.empty()) {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
+    std::unique_ptr<Scene> prepared = std::move(preparedScene_);
     try {
-      Replace(BuildScene(name));
+      Replace(prepared ? std::move(prepared) : BuildResolved(name));
     } catch (const std::exception& e) {
       Log::Error(std::string("could not load ") + e.what());
     }
@@ -115,6 +145,8 @@ void Engine::Frame(float realSeconds) {
 
 void Engine::Reset() {
   pendingScene_.clear();
+  preparedScene_.reset();
+  builders_.clear();
   quitRequested_ = false;
   fixedStepMode_ = false;
   ResetScene();

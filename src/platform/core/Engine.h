@@ -7,6 +7,10 @@
 //   2. The scene runs its frame with as many fixed steps as game time requires (Scene.h).
 //   3. A scene load asked for during the frame replaces the scene: the old one is destroyed,
 //      the new one woken, then SceneLoaded is raised.
+//
+// A scene alias is a second name for a scene: loading the alias loads the target scene (which
+// keeps its own name), after the alias's action has run, so a screen that is part of another one
+// (the level selection inside the workshop) is still reached by its own name.
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +33,11 @@ class Engine {
   bool LoadScene(std::string_view name);
   // True when a scene of that name exists (built in, from a bundle, or registered by code).
   bool CanLoadScene(std::string_view name) const;
+  // Builds the scene at once and swaps it in at the end of this frame, as LoadScene does. A scene
+  // that cannot be built (no such scene, not JSON, an unknown component or member) throws
+  // SceneFileError naming the file and member; the running scene and any load already asked for
+  // are kept, and nothing of the bad scene remains.
+  void LoadSceneChecked(std::string_view name);
   // Loads at once, outside a frame (start-up, tools, tests). Throws SceneFileError and keeps the
   // running scene when the file is bad.
   void LoadSceneNow(std::string_view name);
@@ -36,6 +45,11 @@ class Engine {
   Scene& ResetScene(std::string name = "Untitled");
   // Scenes built by code rather than from a file.
   void RegisterSceneBuilder(std::string name, std::function<void(Scene&)> build);
+  // Loading `alias` loads `target` after `onLoad` (which may be empty) has run. An alias of an
+  // alias is not followed.
+  void RegisterSceneAlias(std::string alias, std::string target, std::function<void()> onLoad = {});
+  // The scene a name loads: the target of an alias, else the name itself.
+  std::string_view ResolveSceneName(std::string_view name) const;
   const std::string& PendingScene() const { return pendingScene_; }
 
   // Raised after a new scene has been loaded and woken.
@@ -48,16 +62,24 @@ class Engine {
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
-  // Back to a fresh state: empty scene, time at zero, no pending load (tests).
+  // Back to a fresh state: empty scene, time at zero, no pending load, no scene builders (tests).
   void Reset();
 
  private:
   Engine();
   std::unique_ptr<Scene> BuildScene(std::string_view name);
+  // Runs the alias's action (if `name` is one) and builds the scene it stands for.
+  std::unique_ptr<Scene> BuildResolved(std::string_view name);
+  struct Alias {
+    std::string target;
+    std::function<void()> onLoad;
+  };
   void Replace(std::unique_ptr<Scene> next);
 
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
+  std::unique_ptr<Scene> preparedScene_;  // built by LoadSceneChecked, swapped in at frame end
+  std::map<std::string, Alias, std::less<>> aliases_;
   std::map<std::string, std::function<void(Scene&)>, std::less<>> builders_;
   bool fixedStepMode_ = false;
   bool quitRequested_ = false;

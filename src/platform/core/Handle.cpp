@@ -14,7 +14,7 @@ std::vector<std::uint32_t>& ObjectRegistry::FreeList() {
   return *free;
 }
 
-ObjectId ObjectRegistry::Add(void* object) {
+ObjectId ObjectRegistry::Add(void* object, bool component) {
   auto& slots = Slots();
   auto& free = FreeList();
   std::uint32_t index;
@@ -26,6 +26,7 @@ ObjectId ObjectRegistry::Add(void* object) {
     slots.emplace_back();
   }
   slots[index].object = object;
+  slots[index].component = component;
   return {index, slots[index].generation};
 }
 

@@ -3,6 +3,8 @@
 // counter. A handle reads as none once its object has been destroyed, however long it was kept.
 // A raw pointer obtained from a handle lives at most for one call.
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -20,7 +22,8 @@ struct ObjectId {
 // The registry of live objects and components. Main thread only.
 class ObjectRegistry {
  public:
-  static ObjectId Add(void* object);
+  // `component`: the object is a Component (else a SceneObject).
+  static ObjectId Add(void* object, bool component);
   static void Remove(ObjectId id);
   static void* Get(ObjectId id) {
     auto& slots = Slots();
@@ -28,12 +31,18 @@ class ObjectRegistry {
     const Slot& s = slots[id.index];
     return s.generation == id.generation ? s.object : nullptr;
   }
+  // True when `id` names a live Component (false for a SceneObject or none).
+  static bool IsComponent(ObjectId id) {
+    auto& slots = Slots();
+    return Get(id) != nullptr && slots[id.index].component;
+  }
   static std::size_t LiveCount();
 
  private:
   struct Slot {
     void* object = nullptr;
     std::uint32_t generation = 1;
+    bool component = false;
   };
   static std::vector<Slot>& Slots();
   static std::vector<std::uint32_t>& FreeList();
@@ -47,7 +56,19 @@ class Handle {
   Handle() = default;
   Handle(std::nullptr_t) {}
   Handle(T* object) : id_(object ? object->RegistryId() : ObjectId{}) {}
+  // The handle of a registry id. Throws std::invalid_argument when the live object there is not a
+  // T (a scene object's id for a component handle, or another component type).
   static Handle FromId(ObjectId id) {
+    if (void* p = ObjectRegistry::Get(id)) {
+      bool fits;
+      if constexpr (std::is_base_of_v<SceneObject, T>) {
+        fits = !ObjectRegistry::IsComponent(id);
+      } else {
+        fits = ObjectRegistry::IsComponent(id) && dynamic_cast<T*>(static_cast<Component*>(p)) != nullptr;
+      }
+      if (!fits)
+        throw std::invalid_argument("a handle of the wrong kind: the object it names is no " + KindName());
+    }
     Handle h;
     h.id_ = id;
     return h;
@@ -71,6 +92,16 @@ class Handle {
   void Reset() { id_ = {}; }
 
  private:
+  static std::string KindName() {
+    if constexpr (std::is_base_of_v<SceneObject, T>) {
+      return "scene object";
+    } else if constexpr (requires { T::kTypeName; }) {
+      return T::kTypeName;
+    } else {
+      return "component of the type asked for";
+    }
+  }
+
   ObjectId id_;
 };
 

@@ -9,6 +9,7 @@
 // unknown members, leaves absent ones at their defaults, applies the same range checks and throws
 // RecordError naming the member ("PlaneParts[3].Cost"). Types with a JsonAdapter, maps and doubles
 // go through Record.h's own code for their part of the text.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -301,9 +302,14 @@ void Read(Reader& in, T& value, const Path& path) {
 // that is not UTF-8.
 template <IsRecord T>
 std::string WriteRecordText(const T& record) {
+  // Room for as much as the last text of this kind took: a big plane's text then grows in one
+  // step instead of doubling its way up (each doubling a copy and, past a few hundred kilobytes,
+  // fresh pages from the system).
+  thread_local std::size_t lastSize = 4096;
   std::string out;
-  out.reserve(4096);
+  out.reserve(lastSize + lastSize / 8);
   record_text::Write(out, record, record_text::Path{});
+  lastSize = std::max<std::size_t>(4096, out.size());
   return out;
 }
 

@@ -175,6 +175,10 @@ void Scene::Destroy(Component* component, float delay) {
 
 void Scene::DestroyImmediate(SceneObject* object) {
   if (!object) return;
+  if (walking_ > 0)
+    throw std::logic_error("DestroyImmediate of '" + object->Name() +
+                           "' while the scene calls its components' Update, FixedUpdate or LateUpdate: "
+                           "use Destroy instead, which removes it at the end of the frame");
   DestroyNow(object);
   FlushDestroyed();
 }
@@ -271,14 +275,28 @@ void Scene::RunStarts() {
   }
 }
 
+namespace {
+// Counts a walk over the live components for as long as it runs (exceptions included).
+struct WalkGuard {
+  explicit WalkGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~WalkGuard() { --depth_; }
+  WalkGuard(const WalkGuard&) = delete;
+  WalkGuard& operator=(const WalkGuard&) = delete;
+  int& depth_;
+};
+}  // namespace
+
 void Scene::RunFixedStep() {
   auto& t = Time::Mutable();
   t.fixedTime += t.fixedDeltaTime;
   t.inFixedStep = true;
   const std::size_t n = live_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i].component;
-    if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->FixedUpdate();
+  {
+    const WalkGuard walk(walking_);
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = live_[i].component;
+      if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->FixedUpdate();
+    }
   }
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, t.fixedDeltaTime);
   t.inFixedStep = false;
@@ -291,9 +309,12 @@ void Scene::RunFrame(int fixedSteps) {
     RunStarts();
   }
   std::size_t n = live_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i].component;
-    if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->Update();
+  {
+    const WalkGuard walk(walking_);
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = live_[i].component;
+      if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->Update();
+    }
   }
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update(*this);
   routines_.Tick([](const void* owner) {
@@ -302,9 +323,12 @@ void Scene::RunFrame(int fixedSteps) {
   });
   TickInvokes();
   n = live_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i].component;
-    if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->LateUpdate();
+  {
+    const WalkGuard walk(walking_);
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = live_[i].component;
+      if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->LateUpdate();
+    }
   }
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate(*this);
   FlushDestroyed();

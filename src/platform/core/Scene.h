@@ -69,6 +69,8 @@ class Scene {
   void Destroy(SceneObject* object, float delay = 0);
   void Destroy(Component* component, float delay = 0);
   // Destroys at once (scene unload, tests); never call it from inside the object's own callbacks.
+  // Called while the scene walks its components (from an Update, FixedUpdate or LateUpdate) it
+  // throws std::logic_error saying to use Destroy, since the walk still holds them.
   void DestroyImmediate(SceneObject* object);
 
   const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return roots_; }
@@ -177,6 +179,7 @@ class Scene {
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemIndex_;
   bool unloading_ = false;
+  int walking_ = 0;  // > 0 while a loop over live_ calls components
   std::vector<std::unique_ptr<SceneObject>> pendingRoots_;
 };
 

@@ -229,7 +229,7 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
 // ---------------- SceneObject ----------------
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)), transform_(*this) {
-  id_ = ObjectRegistry::Add(this);
+  id_ = ObjectRegistry::Add(this, false);
   NoteStructureChange();
 }
 
@@ -311,7 +311,7 @@ std::string ObjectRefPath(const SceneObject* object) {
 // ---------------- Component ----------------
 
 Component::Component() {
-  id_ = ObjectRegistry::Add(this);
+  id_ = ObjectRegistry::Add(this, true);
 }
 
 Component::~Component() {

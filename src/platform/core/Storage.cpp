@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -271,9 +272,35 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
+std::optional<FileStamp> Stamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const auto ns = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
+  return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::int64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+std::int64_t StampClockNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Three seconds: more than the coarsest tick in use (FAT's two seconds).
+std::atomic<std::int64_t> g_settleNs{3'000'000'000};
+
+bool StampSettled(const FileStamp& stamp, std::int64_t takenNs) {
+  return std::max(stamp.modifiedNs, stamp.changedNs) < takenNs - g_settleNs.load();
+}
+
 namespace testing {
 void FailNextAtomicWriteAfterTemp() {
   g_failNextAtomicWrite = true;
+}
+void SetStampSettleNs(std::int64_t ns) {
+  g_settleNs = ns;
 }
 }  // namespace testing
 

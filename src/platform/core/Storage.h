@@ -46,6 +46,27 @@ void WriteText(const std::string& path, std::string_view text);
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
 
+// What tells one version of a file from another without reading it: which file it is (a file
+// replaced atomically is a new one), its size, and when its contents and its entry last changed.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;  // contents, nanoseconds of the wall clock
+  std::int64_t changedNs = 0;   // contents or entry; no program can set it back
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file now; none when there is no file there (or it cannot be examined).
+std::optional<FileStamp> Stamp(const std::string& path);
+// The wall clock now, nanoseconds, as file stamps count.
+std::int64_t StampClockNs();
+// Whether any later change of the file will show in its stamp, for a stamp taken at `takenNs`:
+// file systems keep times only to a tick (a few milliseconds, two seconds on some memory cards),
+// so a file changed within a tick of its last change may keep its times, its size and, reusing
+// the freed number, its inode. Once both times lie a few seconds before the stamp was taken, any
+// change after it must move them.
+bool StampSettled(const FileStamp& stamp, std::int64_t takenNs);
+
 // Copies a file; the destination is replaced atomically, as WriteBytesAtomic does.
 void Copy(const std::string& from, const std::string& to);
 // Deletes a file. Returns false when there was nothing to delete; throws for a folder or a file
@@ -78,6 +99,9 @@ namespace testing {
 // The next atomic write on this process fails half-way through filling its temporary file, as a
 // full disk or a crash would, and throws IoError. Lets tests check that the old file survives.
 void FailNextAtomicWriteAfterTemp();
+// How long before a stamp is taken the file's times must lie for StampSettled (3 s unless set;
+// tests set 0 to see a kept copy used at once).
+void SetStampSettleNs(std::int64_t ns);
 }  // namespace testing
 
 }  // namespace fs

@@ -27,6 +27,10 @@ bool Input::KeyPressed(Key key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
+bool Input::ConsumeKey(Key key) {
+  return std::erase(keys_, key) > 0;
+}
+
 void Input::FingerDown(std::int64_t fingerId, Vec2 position) {
   queue_.push_back({EventKind::Down, fingerId, position, {}, {}});
 }

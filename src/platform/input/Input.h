@@ -29,7 +29,8 @@ union SDL_Event;
 
 namespace sw {
 
-// Keys the user interface reacts to (editing text fields).
+// Keys the user interface reacts to (editing text fields, stepping back). Escape is also the
+// platform's back key (a phone's back button or gesture).
 enum class Key { Backspace, Return, Escape };
 
 class Input {
@@ -52,6 +53,10 @@ class Input {
   // UTF-8 text typed since the last frame, and whether a key was pressed since then.
   const std::string& TypedText() const { return typedText_; }
   bool KeyPressed(Key key) const;
+  // Takes a pressed key off this frame's list, so that what reads keys later in the frame does not
+  // act on it as well (an open list closed by Escape is not also a step back). Returns whether it
+  // was pressed.
+  bool ConsumeKey(Key key);
 
   // ---- sources: queued until the next NewFrame ----
   // Positions in pixels, y down. A release or move of a finger that is not down is ignored.

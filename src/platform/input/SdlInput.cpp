@@ -106,6 +106,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
           PressKey(Key::Return);
           break;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back button
           PressKey(Key::Escape);
           break;
         default:

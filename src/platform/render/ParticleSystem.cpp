@@ -145,19 +145,24 @@ void ParticleSystem::Simulate(float seconds) {
   const bool local = simulationSpace == SimulationSpace::Local;
   Vec3 gravity(0, -kGravity * gravityModifier, 0);
   if (local) gravity = t.InverseTransformDirection(gravity);
-  std::vector<const ParticleForceField*> fields;
-  if (useForceFields && GetScene()) {
-    for (const ParticleForceField* f : GetScene()->FindComponents<ParticleForceField>())
-      if (f->IsActiveAndEnabled()) fields.push_back(f);
-  }
+  // The fields that push this system's particles: the known ones of its scene that are on now
+  // (kept in a list as they are enabled, so that no step searches the scene for them).
+  auto& known = ParticleForceField::Known();
+  std::erase_if(known, [](const Handle<ParticleForceField>& h) { return !h; });
+  const Scene* scene = GetScene();
+  const auto pushes = [&](const ParticleForceField& f) {
+    return useForceFields && scene && f.GetScene() == scene && f.IsActiveAndEnabled();
+  };
+  const bool pushed = std::any_of(known.begin(), known.end(), [&](const auto& h) { return pushes(*h); });
   const float keep = std::max(0.0f, 1 - drag * seconds);
   for (Particle& p : particles_) {
     p.age += seconds;
     Vec3 accel = gravity;
-    if (!fields.empty()) {
+    if (pushed) {
       const Vec3 world = local ? t.TransformPoint(p.position) : p.position;
       Vec3 push(0);
-      for (const ParticleForceField* f : fields) push += f->AccelerationAt(world);
+      for (const auto& h : known)
+        if (pushes(*h)) push += h->AccelerationAt(world);
       accel += local ? t.InverseTransformDirection(push) : push;
     }
     p.velocity = (p.velocity + accel * seconds) * keep;
@@ -216,6 +221,17 @@ void ParticleForceField::Reflect(FieldVisitor& v) {
   v("radius", radius);
   v("gravity", gravity);
   v("force", force);
+}
+
+void ParticleForceField::OnEnable() {
+  auto& known = Known();
+  const Handle<ParticleForceField> self(this);
+  if (std::find(known.begin(), known.end(), self) == known.end()) known.push_back(self);
+}
+
+std::vector<Handle<ParticleForceField>>& ParticleForceField::Known() {
+  static std::vector<Handle<ParticleForceField>> fields;
+  return fields;
 }
 
 Vec3 ParticleForceField::AccelerationAt(const Vec3& world) const {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/EffectGeometry.h"
@@ -154,6 +155,11 @@ class ParticleForceField : public Component {
 
   // The acceleration at a world point (zero outside the radius).
   Vec3 AccelerationAt(const Vec3& world) const;
+  void OnEnable() override;
+
+  // Every field that has been enabled and still exists (of any scene; some may be switched off
+  // now): particle systems look here every step instead of searching their scene.
+  static std::vector<Handle<ParticleForceField>>& Known();
 };
 
 }  // namespace sw

@@ -4,6 +4,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -32,6 +33,10 @@ void Dropdown::Start() {
   Selectable::Start();
   value = options.empty() ? 0 : std::clamp(value, 0, static_cast<int>(options.size()) - 1);
   RefreshShownValue();
+}
+
+void Dropdown::Update() {
+  if (IsExpanded() && Input::Get().ConsumeKey(Key::Escape)) Hide();
 }
 
 void Dropdown::OnDisable() {

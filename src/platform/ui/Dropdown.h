@@ -43,6 +43,8 @@ class Dropdown : public Selectable, public IPointerClickHandler {
 
   void Reflect(FieldVisitor& v) override;
   void Start() override;
+  // Escape (or the back key) closes an open list unchanged and is used up by it.
+  void Update() override;
   void OnDisable() override;
   void OnDestroy() override;
 

@@ -100,15 +100,21 @@ void InputField::SetText(const std::string& t) {
 
 void InputField::Type(const std::string& typed) {
   bool changed = false;
+  std::vector<std::string> refused;
   std::size_t n = CharacterCount(text);
   for (const std::string& ch : Characters(typed)) {
     if (characterLimit > 0 && n >= static_cast<std::size_t>(characterLimit)) break;
-    if (!Accepts(text, ch)) continue;
+    if (!Accepts(text, ch)) {
+      refused.push_back(ch);
+      continue;
+    }
     text += ch;
     ++n;
     changed = true;
   }
   if (changed) Changed(true);
+  // After the change, so that what the screen says about the refusal is the last word.
+  for (const std::string& ch : refused) onCharacterRefused.Invoke(ch);
 }
 
 void InputField::Backspace() {
@@ -156,10 +162,11 @@ void InputField::Update() {
     DeactivateInputField();
     return;
   }
-  const Input& in = Input::Get();
+  Input& in = Input::Get();
   if (in.KeyPressed(Key::Backspace)) Backspace();
   if (!in.TypedText().empty()) Type(in.TypedText());
-  if (in.KeyPressed(Key::Return) || in.KeyPressed(Key::Escape)) DeactivateInputField();
+  // Escape ends the editing and nothing more (the screen does not also step back).
+  if (in.KeyPressed(Key::Return) || in.ConsumeKey(Key::Escape)) DeactivateInputField();
 }
 
 void InputField::LateUpdate() {

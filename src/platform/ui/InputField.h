@@ -34,6 +34,9 @@ class InputField : public Selectable, public IPointerClickHandler {
   Color caretColor{0.1f, 0.1f, 0.1f, 1};
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
+  // A typed character the content type turned away (a space in a letters-and-digits field), so
+  // the screen can say why nothing appeared.
+  Event<const std::string&> onCharacterRefused;
 
   void Reflect(FieldVisitor& v) override;
   void Start() override;

@@ -28,6 +28,9 @@ class UiFont {
   // Breaks text into lines at '\n' and, when wrapWidth > 0, between words to fit that width.
   // Sizes in pixels.
   static std::vector<Line> LayoutLines(std::string_view text, float pixelSize, float wrapWidth);
+  // The characters of the text the font has no glyph for (drawn as "?"), each once, in order.
+  // Line breaks and tabs are not drawn and never missing.
+  static std::vector<char32_t> MissingGlyphs(std::string_view utf8);
   // Width of the widest line and height of all lines (pixelSize each), in pixels.
   static Vec2 Measure(std::string_view text, float pixelSize, float wrapWidth = 0);
 };

@@ -144,6 +144,17 @@ TEST_P(BadSceneFiles, AreRefusedWithTheFileAndMemberNamedAndTheRunningSceneKept)
   }
   EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Before");
   EXPECT_NE(Engine::Get().ActiveScene().Find("Survivor"), nullptr);
+  // Asked for in a frame, it is refused before the frame ends: nothing is left to swap in.
+  try {
+    Engine::Get().LoadSceneChecked("Broken");
+    FAIL() << "a bad file was accepted for loading";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(std::string(e.what()).find(bad.mustMention), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(Engine::Get().PendingScene().empty());
+  Engine::Get().Frame(0.02f);
+  EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Before");
+  EXPECT_NE(Engine::Get().ActiveScene().Find("Survivor"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,6 +178,35 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"objects": [{"name": "A", "components": [{"type": "Spinner", "speed": 1e400}]}]})",
                 "Broken"}),
     [](const ::testing::TestParamInfo<BadFile>& p) { return p.param.name; });
+
+// A second name for a scene: it loads the target under the target's name, after its action, in
+// each of the three ways of loading; a target that cannot be built runs no action.
+TEST_F(SceneFileTest, AnAliasLoadsItsTargetAfterItsAction) {
+  static int actions = 0;
+  actions = 0;
+  source->files["Scenes/Target"] = R"({"objects": [{"name": "T"}]})";
+  source->files["Scenes/BadTarget"] = R"({"objects": [)";
+  Engine::Get().RegisterSceneAlias("Nickname", "Target", [] { ++actions; });
+  Engine::Get().RegisterSceneAlias("BadNickname", "BadTarget", [] { ++actions; });
+  EXPECT_TRUE(Engine::Get().CanLoadScene("Nickname"));
+  EXPECT_EQ(Engine::Get().ResolveSceneName("Nickname"), "Target");
+  EXPECT_EQ(Engine::Get().ResolveSceneName("Target"), "Target");
+
+  Engine::Get().ResetScene("Before");
+  Engine::Get().LoadSceneChecked("Nickname");
+  EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Before") << "swapped in at the end of the frame";
+  Engine::Get().Frame(0.02f);
+  EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Target");
+  EXPECT_NE(Engine::Get().ActiveScene().Find("T"), nullptr);
+  Engine::Get().LoadSceneNow("Nickname");
+  ASSERT_TRUE(Engine::Get().LoadScene("Nickname"));
+  Engine::Get().Frame(0.02f);
+  EXPECT_EQ(actions, 3);
+
+  EXPECT_THROW(Engine::Get().LoadSceneChecked("BadNickname"), SceneFileError);
+  EXPECT_EQ(actions, 3);
+  EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Target");
+}
 
 TEST_F(SceneFileTest, PendingLoadOfAMissingSceneIsRefusedAtOnce) {
   EXPECT_FALSE(Engine::Get().CanLoadScene("NoSuchScene"));

@@ -1,6 +1,7 @@
 // The lifecycle order, handles, destruction, activation and instantiation of the scene model.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,22 @@ class Destroyer : public Component {
   }
 };
 SW_REGISTER_COMPONENT(Destroyer)
+
+// Destroys a target object at once from its Update, catching what that says.
+class ImmediateDestroyer : public Component {
+ public:
+  SW_COMPONENT(ImmediateDestroyer)
+  SceneObject* target = nullptr;
+  std::string error;
+  void Update() override {
+    try {
+      GetScene()->DestroyImmediate(target);
+    } catch (const std::logic_error& e) {
+      error = e.what();
+    }
+  }
+};
+SW_REGISTER_COMPONENT(ImmediateDestroyer)
 
 class SceneTest : public ::testing::Test {
  protected:
@@ -142,6 +159,31 @@ TEST_F(SceneTest, DestroyingDuringIterationIsSafe) {
   }
   Engine::Get().Frame(0.02f);
   EXPECT_TRUE(scene().Roots().empty());
+}
+
+TEST_F(SceneTest, DestroyingAtOnceWhileTheSceneWalksItsComponentsSaysToUseDestroy) {
+  SceneObject* target = scene().CreateObject("target");
+  auto* d = scene().CreateObject("destroyer")->AddComponent<ImmediateDestroyer>();
+  d->target = target;
+  Engine::Get().Frame(0.02f);
+  EXPECT_NE(d->error.find("DestroyImmediate of 'target'"), std::string::npos) << d->error;
+  EXPECT_NE(d->error.find("use Destroy instead"), std::string::npos) << d->error;
+  EXPECT_EQ(scene().Roots().size(), 2u) << "nothing was destroyed";
+  scene().DestroyImmediate(target);  // outside the walk it goes at once
+  EXPECT_EQ(scene().Roots().size(), 1u);
+}
+
+TEST_F(SceneTest, AHandleFromAnIdChecksTheKindOfWhatItNames) {
+  Recorder* r = AddRecorder("r");
+  const ObjectId objectId = r->Object().RegistryId();
+  const ObjectId componentId = r->RegistryId();
+  EXPECT_EQ(Handle<SceneObject>::FromId(objectId).Get(), &r->Object());
+  EXPECT_EQ(Handle<Recorder>::FromId(componentId).Get(), r);
+  EXPECT_EQ(Handle<Component>::FromId(componentId).Get(), r);
+  EXPECT_THROW(Handle<Recorder>::FromId(objectId), std::invalid_argument);
+  EXPECT_THROW(Handle<SceneObject>::FromId(componentId), std::invalid_argument);
+  EXPECT_THROW(Handle<Destroyer>::FromId(componentId), std::invalid_argument);
+  EXPECT_FALSE(Handle<Recorder>::FromId(ObjectId{}));  // none stays none
 }
 
 TEST_F(SceneTest, DelayedDestructionWaitsForGameTime) {

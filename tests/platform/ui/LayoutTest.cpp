@@ -151,6 +151,15 @@ TEST_F(UiFixture, TextNeedsRoomForItsLinesAndWrapsBetweenWords) {
   const auto lines = UiFont::LayoutLines(t->text, 20, one.x * 0.8f);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(t->text.substr(lines[1].begin, lines[1].end - lines[1].begin), "plane");
+  // Only spaces break a line: an amount stays whole however narrow the box.
+  const std::string price = "Sell for 22.5$?";
+  for (const float width :
+       {10.0f, UiFont::Measure("Sell for 22.", 20).x, UiFont::Measure("Sell for", 20).x + 1}) {
+    std::vector<std::string> words;
+    for (const UiFont::Line& l : UiFont::LayoutLines(price, 20, width))
+      words.push_back(price.substr(l.begin, l.end - l.begin));
+    EXPECT_EQ(words.back(), "22.5$?") << width;
+  }
   // A fitter sizes the label to its text.
   t->wrap = false;
   auto* fit = o->AddComponent<ContentSizeFitter>();

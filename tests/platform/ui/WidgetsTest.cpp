@@ -119,6 +119,14 @@ TEST_F(UiFixture, TogglesFlipAndAGroupKeepsOneOn) {
   EXPECT_FALSE(group->AnyTogglesOn());
 }
 
+// Records, after every Update of the frame, whether Escape is still pressed.
+class LateKeyProbe : public Component {
+ public:
+  SW_COMPONENT(LateKeyProbe)
+  bool* seen = nullptr;
+  void LateUpdate() override { *seen = Input::Get().KeyPressed(Key::Escape); }
+};
+
 TEST_F(UiFixture, ADropdownListOpensChoosesAndCloses) {
   SceneObject* canvas = MakeCanvas();
   SceneObject* o = MakeRect("Material", canvas, {100, 100}, {300, 50});
@@ -147,6 +155,18 @@ TEST_F(UiFixture, ADropdownListOpensChoosesAndCloses) {
   EXPECT_TRUE(Ui().IsPointerOverUI({1000, 600}));
   Tap({1000, 600});
   EXPECT_FALSE(dd->IsExpanded());
+  EXPECT_EQ(dd->value, 2);
+  EXPECT_FALSE(Ui().IsPointerOverUI({1000, 600}));
+  // Escape (or the back key) closes it too and is used up: nothing later in the frame sees it, and
+  // the next tap is free to reach what lies under the list.
+  Tap({200, 125});
+  ASSERT_TRUE(dd->IsExpanded());
+  bool escapeSeenLater = true;
+  GetScene().CreateObject("Later")->AddComponent<LateKeyProbe>()->seen = &escapeSeenLater;
+  Input::Get().PressKey(Key::Escape);
+  Frame();
+  EXPECT_FALSE(dd->IsExpanded());
+  EXPECT_FALSE(escapeSeenLater);
   EXPECT_EQ(dd->value, 2);
   EXPECT_FALSE(Ui().IsPointerOverUI({1000, 600}));
 }
