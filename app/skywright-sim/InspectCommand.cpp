@@ -1,8 +1,10 @@
 // skywright-sim inspect PLANE.json: the plane's part tree as the game builds it.
 #include <cstdio>
+#include <vector>
 
 #include "SimCommand.h"
 #include "flight/ActivePlaneManager.h"
+#include "flight/PlaneBalance.h"
 #include "flight/PlaneRootPhysics.h"
 #include "plane/LiftPart.h"
 #include "plane/PlanePart.h"
@@ -57,6 +59,14 @@ int RunInspect(const SimArguments& arguments) {
   const PlaneMassProperties& body = ActivePlaneManager::AddPlaneRootPhysics(*root).MassProperties();
   report["mass"] = ToJsonValue(body.mass);
   report["centerOfMass"] = Json::array({ToJsonValue(body.centerOfMass.x), ToJsonValue(body.centerOfMass.y)});
+  // Where the wings lift at a small angle of attack, and how far the weight sits ahead of it.
+  std::vector<BalancePart> balanceParts;
+  PlaneBalance::Gather(*root, balanceParts);
+  const PlaneBalance balance = PlaneBalance::Compute(balanceParts);
+  report["centerOfLift"] =
+      Json::array({ToJsonValue(balance.centerOfLift.x), ToJsonValue(balance.centerOfLift.y)});
+  report["staticMargin"] = ToJsonValue(balance.staticMargin);
+  report["balance"] = PlaneBalance::VerdictName(balance.verdict);
   report["inertia"] =
       Json::array({ToJsonValue(body.inertia.x), ToJsonValue(body.inertia.y), ToJsonValue(body.inertia.z)});
   std::printf("%s\n", WriteJson(report).c_str());

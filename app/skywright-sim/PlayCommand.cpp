@@ -132,7 +132,7 @@ int RunPlay(const SimArguments& arguments) {
     HazardStats::Reset();
     const LevelPlayReport report = LevelPlay::Run(options);
     Json out = report.ToJson();
-    HazardStats::Current().WriteTo(out);  // what the cannons' shots did to the plane
+    HazardStats::Current().WriteTo(out);  // what the cannons did to the plane
     std::printf("%s\n", WriteJson(out).c_str());
     return 0;
   }

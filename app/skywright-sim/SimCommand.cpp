@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/Storage.h"
 #include "shared/PlaneFileValidation.h"
 #include "startup/FirstTimeLaunchSequence.h"
@@ -161,7 +162,7 @@ void StartHeadless(const SimArguments& arguments) {
 PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path) {
   std::string text;
   try {
-    text = fs::ReadText(path);
+    text = ReadRecordFileText(path);
   } catch (const IoError& e) {
     throw SimError("Plane file '" + path + "' cannot be read: " + e.what());
   }

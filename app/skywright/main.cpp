@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FolderLock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/render/EventPump.h"
@@ -42,6 +44,14 @@ int main(int argc, char** argv) {
     CheckGameLinks();
     if (!options.dataDir.empty()) PersistentDirectory::Set(options.dataDir);
     fs::CreateDirectories(PersistentDirectory::Path());
+    // One game per data folder, held until the game ends.
+    std::optional<FolderLock> folderLock;
+    try {
+      folderLock.emplace(PersistentDirectory::Path(), 0.0);
+    } catch (const FolderInUseError& e) {
+      std::fprintf(stderr, "skywright: %s\n", e.what());
+      return 1;
+    }
     Log::OpenFile(PersistentDirectory::File("skywright.log"));
 
     Engine& engine = Engine::Get();
@@ -93,6 +103,7 @@ int main(int argc, char** argv) {
     // ----
 
     bool drawn = false;
+    bool quit = false;
     auto last = std::chrono::steady_clock::now();
     for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
       const auto now = std::chrono::steady_clock::now();
@@ -109,8 +120,13 @@ int main(int argc, char** argv) {
         if (lastFrame && !options.screenshot.empty()) Renderer::SaveScreenshot(options.screenshot);
         Renderer::Present();
       }
-      if (engine.QuitRequested()) break;
+      if (engine.QuitRequested()) {
+        quit = true;
+        break;
+      }
     }
+    // The frames ran out with the script still playing: its remaining expectations never ran.
+    const std::string unfinished = quit ? std::string() : ui.ScriptUnfinishedMessage();
     // --frames 0: nothing ran, but the screenshot still shows the scene as loaded.
     if (window && !drawn && !options.screenshot.empty()) {
       Renderer::Render(engine.ActiveScene());
@@ -120,7 +136,8 @@ int main(int argc, char** argv) {
     // UI and input: an input script whose expectations failed fails the run.
     for (const std::string& failure : ui.ScriptFailures())
       std::fprintf(stderr, "skywright: %s\n", failure.c_str());
-    if (!ui.ScriptFailures().empty()) return 1;
+    if (!unfinished.empty()) std::fprintf(stderr, "skywright: %s\n", unfinished.c_str());
+    if (!ui.ScriptFailures().empty() || !unfinished.empty()) return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "skywright: %s\n", e.what());
     return 1;

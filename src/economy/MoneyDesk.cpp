@@ -1,10 +1,11 @@
 #include "economy/MoneyDesk.h"
 
-#include <optional>
+#include <vector>
 
 #include "economy/MoneyText.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
+#include "platform/core/ChangeJournal.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
@@ -17,44 +18,19 @@ std::string PlaneFile(std::string_view planeName) {
   return PlaneTreePersistence::PlaneFilePath(UtilsPersistence::SavedPlanesPath(), planeName);
 }
 
-// Puts the plane file back as it was before the file step.
-void Restore(const std::string& path, const std::optional<std::string>& before) {
+// The file step and the money as one journalled change; every failure comes back as a DeskError.
+void FileAndMoney(JournalFileStep file, float amount, std::string_view whatForPlayer) {
   try {
-    if (before) {
-      fs::WriteTextAtomic(path, *before);
-    } else {
-      fs::Delete(path);
-    }
+    std::vector<JournalFileStep> files;
+    files.push_back(std::move(file));
+    PlayerDataPersistence::Instance().AdjustPlayerMoneyWith(amount, std::move(files), whatForPlayer);
   } catch (const std::exception& e) {
-    Log::Error("Money desk: could not put back '" + path + "' after the money step failed: " + e.what());
-  }
-  EventAggregator::Instance().SavedPlaneDeletedEvent.Invoke();  // lists read the folder again
-}
-}  // namespace
-
-void ChangeFileThenMoney(std::string_view planeName, float amount, const std::function<void()>& fileStep,
-                         std::string_view whatForPlayer) {
-  std::string path;
-  std::optional<std::string> before;
-  try {
-    path = PlaneFile(planeName);
-    if (fs::Exists(path)) before = fs::ReadText(path);
-  } catch (const std::exception& e) {
-    throw DeskError(std::string(whatForPlayer) + " failed: " + e.what());
-  }
-  bool fileDone = false;
-  try {
-    PlayerDataPersistence::Instance().AdjustPlayerMoneyAfter(amount, [&] {
-      fileStep();
-      fileDone = true;
-    });
-  } catch (const std::exception& e) {
-    if (fileDone) Restore(path, before);
     Log::Error("Money desk: " + std::string(whatForPlayer) + " failed: " + e.what());
     throw DeskError(std::string(whatForPlayer) + " failed: " + e.what() +
                     "\n\nYour money and saved planes were not changed.");
   }
 }
+}  // namespace
 
 void PayAndSave(SceneObject* planeRoot, const PlanePresentationData& record, float bill, bool isNewPlane) {
   const std::string what = "Buying " + record.PlaneName;
@@ -67,14 +43,30 @@ void PayAndSave(SceneObject* planeRoot, const PlanePresentationData& record, flo
   if (record.PlaneName.empty()) throw DeskError(what + " failed: the plane has no name.");
   if (bill > 0 && !PlayerDataPersistence::Instance().CanAffordMoney(bill))
     throw DeskError("You cannot afford this plane: the bill is " + FormatDollars(bill) + ".");
-  ChangeFileThenMoney(
-      record.PlaneName, -bill, [&] { store.SavePlane(planeRoot, record); }, what);
+  JournalFileStep file;
+  try {
+    file = store.PlaneFileStep(planeRoot, record);
+  } catch (const std::exception& e) {
+    throw DeskError(what + " failed: " + e.what() + "\n\nYour money and saved planes were not changed.");
+  }
+  FileAndMoney(std::move(file), -bill, what);
 }
 
 void DeleteAndPay(std::string_view planeName, float amount) {
   const std::string what = "Selling " + std::string(planeName);
-  ChangeFileThenMoney(
-      planeName, amount, [&] { PlaneTreePersistence::Instance().DeletePlane(planeName); }, what);
+  JournalFileStep file;
+  try {
+    file = ChangeJournal::DeleteStep(PlaneFile(planeName));
+  } catch (const std::exception& e) {
+    throw DeskError(what + " failed: " + e.what() + "\n\nYour money and saved planes were not changed.");
+  }
+  FileAndMoney(std::move(file), amount, what);
+  try {
+    PlaneTreePersistence::Instance().DeletePictureUnlessUsed(planeName);
+  } catch (const std::exception& e) {
+    Log::Warning("The picture of the sold plane " + std::string(planeName) + " stays: " + e.what());
+  }
+  EventAggregator::Instance().SavedPlaneDeletedEvent.Invoke();
 }
 
 }  // namespace sw::MoneyDesk

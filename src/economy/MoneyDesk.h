@@ -1,13 +1,11 @@
 #pragma once
 // The money desk: every workshop step that changes both a plane file and the player's money.
-// The file step comes first and the money moves only when it succeeded (price, do the file step,
-// then pay). When the money cannot be changed after the file step (the player data cannot be
-// written), the plane file is put back as it was, so a failure leaves money and files as they
-// were. Failures come back as a DeskError whose message is written for the player.
+// The plane file and the money change as one journalled change (ChangeJournal): a failure, or a
+// game killed at any point, leaves money and files as they were before or as they are after,
+// never half. Failures come back as a DeskError whose message is written for the player.
 //
 //   Buying  (PayAndSave):  write SavedPlanes/<name>.json, then take the bill.
 //   Selling (DeleteAndPay): delete SavedPlanes/<name>.json, then pay the sale.
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,13 +23,6 @@ class DeskError : public std::runtime_error {
 };
 
 namespace MoneyDesk {
-
-// Runs `fileStep`, which changes SavedPlanes/<planeName>.json, then adds `amount` to the money
-// (negative to spend). A `fileStep` that throws changes nothing; if the money step throws after
-// it, the file is restored (its earlier text, or no file) and SavedPlaneDeletedEvent tells the
-// lists to read the folder again. Throws DeskError naming what failed.
-void ChangeFileThenMoney(std::string_view planeName, float amount, const std::function<void()>& fileStep,
-                         std::string_view whatForPlayer);
 
 // Pays for the plane under `planeRoot`: writes it as `record` (a name that passes the name rule;
 // for a new plane also one that no saved plane uses), then takes the bill `bill` (dollars; a

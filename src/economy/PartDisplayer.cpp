@@ -76,8 +76,7 @@ void PartDisplayer::Purchase() {
   PlayerDataPersistence& store = PlayerDataPersistence::Instance();
   if (productID.empty() || !store.CanAffordCrystals(productCost)) return;  // never overdraws
   click_.Reset();
-  store.AdjustCrystalsCurrency(-productCost);
-  store.UnlockProduct(productID);
+  store.BuyProductWithCrystals(productID, productCost);
   if (Scene* scene = GetScene()) scene->Destroy(&Object());
 }
 

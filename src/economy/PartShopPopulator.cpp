@@ -68,7 +68,10 @@ void PartShopPopulator::OnDestroy() {
 }
 
 PartButtonsJsonContainer PartShopPopulator::LoadPartButtons() {
-  return sw::LoadPartButtons();
+  int skipped = 0;
+  PartButtonsJsonContainer catalogue = sw::LoadPartButtons(&skipped);
+  if (skipped > 0) WorkshopUi::TellOncePerScene(kShopItemsMissingNotice);
+  return catalogue;
 }
 
 void PartShopPopulator::CreateButtons() {

@@ -52,8 +52,8 @@ class PartShopPopulator : public Component {
   void Start() override;
   void OnDestroy() override;
 
-  // Builds (or refreshes) the four tabs from the folders on disk. A file that cannot be read stops
-  // it with the error (logged by the listeners that call it).
+  // Builds (or refreshes) the four tabs from the folders on disk. A file that cannot be read
+  // costs its own entry only; the player is told once that some items are missing.
   void CreateButtons();
   PartButtonsJsonContainer LoadPartButtons();
   // One entry at `index` of the tab `buttonContainer`: the existing button there, refreshed, or a

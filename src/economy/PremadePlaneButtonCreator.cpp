@@ -73,21 +73,23 @@ std::vector<PremadePlaneButtonData> PremadePlaneButtonCreator::LoadPremadePlaneB
 }
 
 void PremadePlaneButtonCreator::CreateButtons() {
+  int skipped = 0;
   std::vector<PremadePlaneButtonData> entries;
   try {
-    entries = LoadPremadePlaneButtonDatas();
-  } catch (const std::exception& e) {
+    entries = sw::LoadPremadePlaneButtonDatas(&skipped);
+  } catch (const std::exception& e) {  // the folder itself cannot be listed
     Log::Error(std::string("plane shop: the premade-plane buttons cannot be read: ") + e.what());
-    return;
+    ++skipped;
   }
   for (const PremadePlaneButtonData& entry : entries) {
     try {
       InstantiateButton(entry);
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // this plane's button only
       Log::Error("plane shop: the button of '" + entry.PlaneName + "' cannot be built: " + e.what());
-      return;
+      ++skipped;
     }
   }
+  if (skipped > 0) WorkshopUi::TellOncePerScene(kShopItemsMissingNotice);
 }
 
 SceneObject* PremadePlaneButtonCreator::InstantiateButton(const PremadePlaneButtonData& data) {
@@ -299,8 +301,7 @@ void PremadePlaneButtonCreator::PurchaseViewedPlane() {
   PlayerDataPersistence& store = PlayerDataPersistence::Instance();
   if (!store.CanAffordCrystals(viewed.data.ProductCost)) return;  // never overdraws
   purchase_.Reset();
-  store.AdjustCrystalsCurrency(-viewed.data.ProductCost);
-  store.UnlockProduct(viewed.data.ProductID);  // the shop rebuilds
+  store.BuyProductWithCrystals(viewed.data.ProductID, viewed.data.ProductCost);  // the shop rebuilds
   if (SceneObject* panel = displayPanel.Get()) panel->SetActive(false);
   if (!viewed.root.Get()) return;
   if (viewed.data.Unlocked) {

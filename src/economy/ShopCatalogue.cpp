@@ -5,27 +5,34 @@
 #include "economy/ShopEntryState.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Log.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/Storage.h"
 
 namespace sw {
 
 namespace {
 template <class Entry>
-std::vector<Entry> ReadFolder(const std::string& folder) {
+std::vector<Entry> ReadFolder(const std::string& folder, int* skipped) {
   std::vector<Entry> entries;
-  for (const std::string& name : fs::List(folder, "*.json"))
-    entries.push_back(ReadCatalogueFile<Entry>(fs::ReadText(fs::Join(folder, name)), name));
+  for (const std::string& name : fs::List(folder, "*.json")) {
+    try {
+      entries.push_back(ReadCatalogueFile<Entry>(ReadRecordFileText(fs::Join(folder, name)), name));
+    } catch (const std::exception& e) {  // IoError, CatalogueFileError: this entry only
+      Log::Error(std::string("shop: an item was left out: ") + e.what());
+      if (skipped) ++*skipped;
+    }
+  }
   return entries;
 }
 }  // namespace
 
-PartButtonsJsonContainer LoadPartButtons() {
+PartButtonsJsonContainer LoadPartButtons(int* skipped) {
   PartButtonsJsonContainer c;
   c.StructuralPartButtons =
-      ReadFolder<StructuralPartButtonData>(UtilsPersistence::SavedStructuralButtonsPath());
-  c.LiftPartButtons = ReadFolder<LiftPartButtonData>(UtilsPersistence::SavedLiftButtonsPath());
-  c.ThrustPartButtons = ReadFolder<ThrustPartButtonData>(UtilsPersistence::SavedThrustButtonsPath());
-  c.RudderPartButtons = ReadFolder<RudderPartButtonData>(UtilsPersistence::SavedRudderButtonsPath());
+      ReadFolder<StructuralPartButtonData>(UtilsPersistence::SavedStructuralButtonsPath(), skipped);
+  c.LiftPartButtons = ReadFolder<LiftPartButtonData>(UtilsPersistence::SavedLiftButtonsPath(), skipped);
+  c.ThrustPartButtons = ReadFolder<ThrustPartButtonData>(UtilsPersistence::SavedThrustButtonsPath(), skipped);
+  c.RudderPartButtons = ReadFolder<RudderPartButtonData>(UtilsPersistence::SavedRudderButtonsPath(), skipped);
   SortPartEntries(c.StructuralPartButtons);
   SortPartEntries(c.LiftPartButtons);
   SortPartEntries(c.ThrustPartButtons);
@@ -33,8 +40,9 @@ PartButtonsJsonContainer LoadPartButtons() {
   return c;
 }
 
-std::vector<PremadePlaneButtonData> LoadPremadePlaneButtonDatas() {
-  auto entries = ReadFolder<PremadePlaneButtonData>(UtilsPersistence::SavedPremadePlaneButtonsPath());
+std::vector<PremadePlaneButtonData> LoadPremadePlaneButtonDatas(int* skipped) {
+  auto entries =
+      ReadFolder<PremadePlaneButtonData>(UtilsPersistence::SavedPremadePlaneButtonsPath(), skipped);
   SortPremadePlaneEntries(entries);
   return entries;
 }

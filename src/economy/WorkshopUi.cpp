@@ -1,5 +1,9 @@
 #include "economy/WorkshopUi.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Handle.h"
@@ -38,6 +42,20 @@ void Tell(std::string_view message) {
     return;
   }
   dialog->ShowDialog(message, [] {});
+}
+
+void TellOncePerScene(std::string_view message) {
+  // Remembered by the scene's dialog: a handle, so a dialog of a later scene is never mistaken for it.
+  static Handle<Component> toldBy;
+  static std::vector<std::string> told;
+  ConfirmationDialog* dialog = ConfirmationDialog::Instance();
+  if (!dialog || toldBy.Get() != dialog) {
+    toldBy = dialog ? Handle<Component>::FromId(dialog->RegistryId()) : Handle<Component>();
+    told.clear();
+  }
+  if (std::find(told.begin(), told.end(), message) != told.end()) return;
+  told.emplace_back(message);
+  Tell(message);
 }
 
 float MoneyForDisplay() {

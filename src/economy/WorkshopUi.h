@@ -26,6 +26,8 @@ void Ask(std::string_view question, const Component& owner, std::function<void()
 // A message with one acknowledging button (a failure the player must know about). Without a
 // dialog it is logged.
 void Tell(std::string_view message);
+// Tell, but a message already told by the scene's dialog is not told again (a shop that rebuilds).
+void TellOncePerScene(std::string_view message);
 
 // The player's money for what a panel shows and which buttons can be pressed. When
 // PlayerData.json cannot be read (a workshop opened without start-up provisioning) it is 0, so

@@ -13,6 +13,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/RecordText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
@@ -25,10 +26,6 @@ namespace sw {
 SW_REGISTER_COMPONENT(PlaneTreePersistence)
 
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 // The part's kind component: the one on the object, or a new one (the usual case).
 template <class Kind>
@@ -92,7 +89,7 @@ SceneObject* PlaneTreePersistence::LoadPremadePlane(std::string_view planeName, 
 PlaneTreeJsonFormat PlaneTreePersistence::LoadPlaneTreeJson(std::string_view folderPath,
                                                             std::string_view planeName) const {
   const std::string path = PlaneFilePath(folderPath, planeName);
-  return ReadPlaneFile(fs::ReadText(path), std::string(planeName) + ".json");
+  return ReadPlaneFile(ReadRecordFileText(path), std::string(planeName) + ".json");
 }
 
 SceneObject* PlaneTreePersistence::LoadPlane(std::string_view folderPath, std::string_view planeName,
@@ -243,6 +240,17 @@ void PlaneTreePersistence::SavePlane(const PlaneTreeJsonFormat& planeTreeJson) {
   std::lock_guard lock(saveLock);
   fs::CreateDirectories(folder);
   fs::WriteTextAtomic(path, text);
+}
+
+JournalFileStep PlaneTreePersistence::PlaneFileStep(SceneObject* planeRoot,
+                                                    const PlanePresentationData& planePresentationData) {
+  if (!planeRoot) throw PlaneFileError("There is no plane to save");
+  auto plane = CreateJsonFormatFromPlane(planeRoot);
+  plane->PlanePresentationData = planePresentationData;
+  const std::string& name = planePresentationData.PlaneName;
+  const std::string path = PlaneFilePath(UtilsPersistence::SavedPlanesPath(), name);
+  ValidatePlaneTree(*plane, name + ".json");
+  return ChangeJournal::WriteStep(path, WriteRecordText(*plane));
 }
 
 void PlaneTreePersistence::DeletePlane(std::string_view planeName) {

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ChangeJournal.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Service.h"
@@ -112,13 +113,20 @@ class PlaneTreePersistence : public Service<PlaneTreePersistence> {
   // again, RecordError for a number that is not finite; no file is touched then.
   void SavePlane(const PlaneTreeJsonFormat& planeTreeJson);
 
+  // The journal step that writes the plane under `planeRoot` as `planePresentationData` to
+  // SavedPlanes/<PlaneName>.json (checked as SavePlane checks it), for a change that also moves
+  // money. Throws PlaneNameError, PlaneFileError or RecordError as SavePlane does.
+  JournalFileStep PlaneFileStep(SceneObject* planeRoot, const PlanePresentationData& planePresentationData);
+
   // Deletes SavedPlanes/<planeName>.json, and the picture drawn of it when it was bought unless
   // another saved plane shows that picture as its icon, then raises SavedPlaneDeletedEvent;
   // without such a file, nothing happens. Throws PlaneNameError for a bad name.
   void DeletePlane(std::string_view planeName);
+  // Deletes the picture drawn of `planeName` when it was bought, unless another saved plane shows
+  // it as its icon (a sale calls it once the plane file is gone).
+  void DeletePictureUnlessUsed(std::string_view planeName) const;
 
  private:
-  void DeletePictureUnlessUsed(std::string_view planeName) const;
   Scene& TargetScene();
 };
 

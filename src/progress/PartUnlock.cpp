@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -23,11 +24,7 @@ namespace sw {
 
 SW_REGISTER_COMPONENT(PartUnlock)
 
-namespace {
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-}  // namespace
+namespace {}  // namespace
 
 void PartUnlock::Reflect(FieldVisitor& v) {
   v("rewardParticle", rewardParticle);

@@ -1,6 +1,7 @@
 // PartUnlock's file operations: the reward's file, setting its Unlocked flag, copying a rewarded
 // plane, and what the reward display reads of it.
 #include "platform/core/Log.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/Storage.h"
 #include "progress/PartUnlock.h"
 #include "shared/CatalogueRecords.h"
@@ -9,10 +10,6 @@
 
 namespace sw {
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 const std::string& Persistent() {
   return PersistentDirectory::Path();
@@ -44,7 +41,7 @@ std::string RewardedPlaneSource(const std::string& name) {
 // The button record of a part kind, read and checked.
 template <class Kind>
 Kind ReadKindButton(const std::string& path, const std::string& fileName) {
-  return ReadCatalogueFile<Kind>(fs::ReadText(path), fileName);
+  return ReadCatalogueFile<Kind>(ReadRecordFileText(path), fileName);
 }
 
 template <class Record>
@@ -90,7 +87,7 @@ void CopyRewardedPlane(const std::string& name) {
     return;
   }
   const std::string source = RewardedPlaneSource(name);
-  const std::string text = fs::ReadText(source);
+  const std::string text = ReadRecordFileText(source);
   ReadPlaneFile(text, name + ".json");  // a damaged reward never becomes one of the player's planes
   fs::CreateDirectories(GlobalNames::SavedPlanesPath(Persistent()));
   fs::WriteTextAtomic(target, text);
@@ -155,7 +152,7 @@ RewardDisplayData PartUnlock::GetPartDisplayData(UnlockType unlockType, std::str
       return {button.PlaneName, "", button.DisplayCameraDistance};
     }
     case UnlockType::RewardedPlane: {
-      const auto plane = ReadPlaneFile(fs::ReadText(RewardedPlaneSource(name)), fileName);
+      const auto plane = ReadPlaneFile(ReadRecordFileText(RewardedPlaneSource(name)), fileName);
       return {plane.PlanePresentationData.PlaneName, "", plane.PlanePresentationData.DisplayCameraDistance};
     }
     default: {

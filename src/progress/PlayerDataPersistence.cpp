@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <exception>
 #include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/RecordText.h"
 #include "platform/core/Storage.h"
 #include "progress/PartUnlock.h"
@@ -25,10 +28,6 @@ SW_REGISTER_COMPONENT(PlayerDataPersistence)
 namespace {
 
 constexpr std::string_view kFileName = GlobalNames::PlayerDataFileName;
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 // Throws std::out_of_range when `balance` + `amount` is not a balance a player data file may hold.
 float MoneyAfter(float balance, float amount) {
@@ -105,7 +104,7 @@ std::shared_ptr<const PlayerData> PlayerDataPersistence::CurrentUnlocked() {
   const std::optional<fs::FileStamp> before = fs::Stamp(path);
   if (kept.data && before && kept.path == path && kept.stamp == *before) return kept.data;
   kept.data.reset();
-  auto data = std::make_shared<const PlayerData>(ReadPlayerDataFile(fs::ReadText(path), kFileName));
+  auto data = std::make_shared<const PlayerData>(ReadPlayerDataFile(ReadRecordFileText(path), kFileName));
   // Kept only when the stamp taken before the read still holds after it and had settled.
   if (before && fs::StampSettled(*before, now) && fs::Stamp(path) == before)
     kept = PlayerDataCopy{path, *before, data};
@@ -125,6 +124,52 @@ void PlayerDataPersistence::WriteUnlocked(const PlayerData& playerData) {
   ValidatePlayerData(playerData, kFileName);
   KeptCopy().data.reset();
   fs::WriteTextAtomic(PlayerDataPath(), WriteRecordText(playerData));  // WriteRecord's compact text
+}
+
+void PlayerDataPersistence::CheckFileAtLaunch() {
+  const std::string path = PlayerDataPath();
+  if (!fs::Exists(path)) return;
+  const std::string copy = path + ".last-good";
+  std::lock_guard lock(fileLock_);
+  std::string text;
+  try {
+    text = ReadRecordFileText(path);
+    ReadPlayerDataFile(text, kFileName);
+  } catch (const std::exception& damage) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string aside = path + ".damaged-" + stamp;
+    fs::Rename(path, aside);
+    bool restored = false;
+    try {
+      const std::string good = ReadRecordFileText(copy);
+      ReadPlayerDataFile(good, kFileName);
+      fs::WriteTextAtomic(path, good);
+      restored = true;
+    } catch (const std::exception& e) {
+      Log::Error(std::string("The last good copy of the player data cannot be used: ") + e.what());
+    }
+    Log::Error(std::string(damage.what()) + "; it was moved to '" + aside + "'" +
+               (restored ? " and its last good copy restored" : " and the game starts a new one"));
+    LaunchNotices::Add(
+        restored ? "Your money and progress file was damaged on disk. It has been restored from its "
+                   "last good copy, made when the game was last started."
+                 : "Your money and progress file was damaged on disk and there was no good copy to "
+                   "restore; you start again with the starting money. The damaged file was kept as '" +
+                       aside.substr(aside.rfind('/') + 1) + "'.");
+    return;
+  }
+  const bool copyIsCurrent = fs::Exists(copy) && [&] {
+    try {
+      return ReadRecordFileText(copy) == text;
+    } catch (const IoError&) {
+      return false;
+    }
+  }();
+  if (!copyIsCurrent) fs::WriteTextAtomic(copy, text);
 }
 
 template <class Change>
@@ -166,6 +211,22 @@ void PlayerDataPersistence::AdjustPlayerMoneyAfter(float amount, const std::func
   AdjustPlayerMoney(amount);
 }
 
+void PlayerDataPersistence::AdjustPlayerMoneyWith(float amount, std::vector<JournalFileStep> files,
+                                                  std::string_view what) {
+  {
+    std::lock_guard lock(fileLock_);
+    PlayerData data = ReadUnlocked();
+    data.Money = MoneyAfter(data.Money, amount);
+    ValidatePlayerData(data, kFileName);
+    JournalRecord change;
+    change.What = std::string(what);
+    change.Files = std::move(files);
+    change.Files.push_back(ChangeJournal::WriteStep(PlayerDataPath(), WriteRecordText(data)));
+    ChangeJournal::Apply(change);
+  }
+  EventAggregator::Instance().PlayerMoneyModifiedEvent.Invoke(amount);
+}
+
 bool PlayerDataPersistence::CanAffordMoney(float amount) {
   return GetPlayerMoney() >= amount;
 }
@@ -188,6 +249,37 @@ void PlayerDataPersistence::AdjustCrystalsCurrency(int amount) {
 
 bool PlayerDataPersistence::CanAffordCrystals(int amount) {
   return GetCrystalsCurrency() >= amount;
+}
+
+void PlayerDataPersistence::BuyProductWithCrystals(std::string_view id, int cost) {
+  const auto& keys = GlobalNames::GamePreferenceKeys;
+  if (id.empty())
+    throw std::invalid_argument(
+        "BuyProductWithCrystals: the product ID is empty; nothing can be marked bought");
+  if (std::find(keys.begin(), keys.end(), id) != keys.end())
+    throw std::invalid_argument("BuyProductWithCrystals: " + Quoted(id) +
+                                " is one of the game's own preference keys, not a product ID");
+  const std::int64_t balance = GetCrystalsCurrency();
+  if (cost < 0 || balance < cost)
+    throw std::out_of_range("A price of " + std::to_string(cost) + " crystals cannot be paid from " +
+                            std::to_string(balance) + "; nothing was bought");
+  PreferenceStore& store = PreferenceStore::Instance();
+  const bool hadProduct = store.HasKey(id);
+  const int oldProduct = store.GetInt(id, 0);
+  store.SetInt(GlobalNames::CrystalCurrency, static_cast<int>(balance - cost));
+  store.SetInt(id, 1);
+  try {
+    store.Save();  // one transaction: both or neither
+  } catch (...) {
+    store.SetInt(GlobalNames::CrystalCurrency, static_cast<int>(balance));
+    if (hadProduct)
+      store.SetInt(id, oldProduct);
+    else
+      store.DeleteKey(id);
+    throw;
+  }
+  EventAggregator::Instance().PlayerMoneyModifiedEvent.Invoke(static_cast<float>(-cost));
+  EventAggregator::Instance().ProductUnlockedEvent.Invoke();
 }
 
 // ---- products ----
@@ -259,12 +351,27 @@ void PlayerDataPersistence::SetCompletedRequiredPickups(std::string_view levelNa
     throw std::invalid_argument("SetCompletedRequiredPickups: " + std::to_string(numberOfCompletedPickups) +
                                 " pickups for level " + Quoted(levelName) + "; a run collects 0 or more");
   int crystals = 0;
-  Modify([&](PlayerData& data) {
+  {
+    std::lock_guard lock(fileLock_);
+    PlayerData data = ReadUnlocked();
     LevelData& level = ProgressRules::GetLevel(data.Progress, levelName);
     if (level.PickupsCompleted < numberOfCompletedPickups) crystals = numberOfCompletedPickups;
     level.PickupsCompleted = std::max(level.PickupsCompleted, numberOfCompletedPickups);
-  });
-  AdjustCrystalsCurrency(crystals);
+    ValidatePlayerData(data, kFileName);
+    const std::int64_t balance = GetCrystalsCurrency();
+    const std::int64_t result = balance + crystals;
+    if (result > std::numeric_limits<std::int32_t>::max())
+      throw std::out_of_range("Adding " + std::to_string(crystals) + " crystals to " +
+                              std::to_string(balance) +
+                              " would overflow the crystal balance; the run was not recorded");
+    JournalRecord change;
+    change.What = "Recording the pickups of " + std::string(levelName);
+    change.Files.push_back(ChangeJournal::WriteStep(PlayerDataPath(), WriteRecordText(data)));
+    if (crystals != 0)
+      change.Preferences.push_back({std::string(GlobalNames::CrystalCurrency), static_cast<int>(result)});
+    ChangeJournal::Apply(change);
+  }
+  EventAggregator::Instance().PlayerMoneyModifiedEvent.Invoke(static_cast<float>(crystals));
 }
 
 bool PlayerDataPersistence::HasCompletedLevel(const Progress& progress, std::string_view levelName) {

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ChangeJournal.h"
 #include "platform/core/Service.h"
 #include "shared/CatalogueRecords.h"
 #include "shared/PlayerDataRecords.h"
@@ -38,6 +39,13 @@ class PlayerDataPersistence : public Service<PlayerDataPersistence> {
   // Refuses (PlayerDataFileError) a record that could not be read back, before writing anything.
   void SavePlayerData(const PlayerData& playerData);
 
+  // At launch, before anything reads it: a sound PlayerData.json is kept as its last good copy
+  // ("PlayerData.json.last-good"); a damaged one is moved aside to
+  // "PlayerData.json.damaged-<timestamp>" and the last good copy put in its place (without one,
+  // provisioning starts the default file). Either repair is told to the player (LaunchNotices).
+  // A missing file is left to provisioning.
+  static void CheckFileAtLaunch();
+
   // ---- money, dollars ----
   float GetPlayerMoney();
   // Stores `amount` as the balance; announces nothing.
@@ -51,6 +59,12 @@ class PlayerDataPersistence : public Service<PlayerDataPersistence> {
   // the money as AdjustPlayerMoney does. When the check or the file step throws, the money is
   // untouched and the error propagates.
   void AdjustPlayerMoneyAfter(float amount, const std::function<void()>& fileStep);
+  // For purchases and sales: adds `amount` to the money and makes the file steps (a plane file
+  // written or deleted) as one journalled change (ChangeJournal), then raises
+  // PlayerMoneyModifiedEvent(amount). `what` names the change in the log ("Buying Hawk"). A
+  // balance that would leave +-kMaxPlayerMoney throws std::out_of_range; any failure leaves money
+  // and files as they were.
+  void AdjustPlayerMoneyWith(float amount, std::vector<JournalFileStep> files, std::string_view what);
   // Balance >= amount.
   bool CanAffordMoney(float amount);
 
@@ -62,6 +76,11 @@ class PlayerDataPersistence : public Service<PlayerDataPersistence> {
   // std::out_of_range and changes nothing.
   void AdjustCrystalsCurrency(int amount);
   bool CanAffordCrystals(int amount);
+  // Takes `cost` crystals and marks the product `id` bought, both in one save of the store (so a
+  // kill cannot take the crystals without the product), then raises PlayerMoneyModifiedEvent(-cost)
+  // and ProductUnlockedEvent. Ids as UnlockProduct takes them; a balance below `cost` throws
+  // std::out_of_range and changes nothing.
+  void BuyProductWithCrystals(std::string_view id, int cost);
 
   // ---- products bought with crystals ----
   // Writes 1 under `id`, saves the store, raises ProductUnlockedEvent. An empty id, or one of the
@@ -90,7 +109,8 @@ class PlayerDataPersistence : public Service<PlayerDataPersistence> {
   void SetLevelToComplete(std::string_view levelName);
   // A run that reached the end zone collected `numberOfCompletedPickups`. When that beats the
   // level's best, the whole new count is paid in crystals (not the difference) and becomes the
-  // best; otherwise 0 crystals are paid (the event is still raised). The file is written first.
+  // best; otherwise 0 crystals are paid (the event is still raised). The file and the crystal
+  // balance change together, as one journalled change.
   void SetCompletedRequiredPickups(std::string_view levelName, int numberOfCompletedPickups);
 
   // Queries by level name (the first world, in order, that has the level). An unknown level

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/core/RecordFile.h"
 #include "shared/GlobalNames.h"
 
 namespace sw::ProgressRules {
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 template <class P>
 auto* FindLevelIn(P& progress, std::string_view levelName) {

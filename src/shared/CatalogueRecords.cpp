@@ -4,15 +4,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/RecordFile.h"
 #include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 [[noreturn]] void Fail(std::string_view fileName, const std::string& problem) {
   throw CatalogueFileError("Catalogue file " + Quoted(fileName) + ": " + problem);
@@ -105,17 +102,13 @@ void ValidateCatalogueEntry(const PremadePlaneButtonData& entry, std::string_vie
 
 template <class Entry>
 Entry ReadCatalogueFile(std::string_view text, std::string_view fileName) {
-  const std::string what = "Catalogue file " + Quoted(fileName);
-  Entry entry;
-  try {
-    entry = ReadRecord<Entry>(text, what);
-  } catch (const RecordError& e) {
-    throw CatalogueFileError(std::string(e.what()) + "; the file is damaged or not a catalogue entry");
-  } catch (const Json::exception& e) {  // numbers too large for the parser, for example 1e400
-    throw CatalogueFileError(what + " is not a readable catalogue entry (" + e.what() + ")");
-  }
-  ValidateCatalogueEntry(entry, fileName);
-  return entry;
+  static constexpr RecordFileKind kCatalogueFile{"Catalogue file",
+                                                 "; the file is damaged or not a catalogue entry",
+                                                 " is not a readable catalogue entry"};
+  return ReadCheckedRecord<CatalogueFileError, Entry>(
+      text, fileName, kCatalogueFile,
+      [](std::string_view t, const std::string& what) { return ReadRecord<Entry>(t, what); },
+      [](const Entry& entry, std::string_view name) { ValidateCatalogueEntry(entry, name); });
 }
 
 template StructuralPartButtonData ReadCatalogueFile(std::string_view, std::string_view);

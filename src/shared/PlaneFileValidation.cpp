@@ -5,14 +5,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/RecordFile.h"
 #include "platform/core/RecordText.h"
 
 namespace sw {
 namespace {
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 std::string NameProblem(std::string_view member, std::string_view value) {
   if (value.empty() || IsSafeFileName(value)) return "";
@@ -89,24 +86,32 @@ void CheckTree(const PlaneTreeJsonFormat& plane, const std::unordered_map<std::s
     parent[i] = found->second;
   }
   // Walk each part up towards the root; a walk that comes back to a part on its current path has
-  // found a cycle. Parts already known to reach the root end a walk early, so this is linear.
-  enum class Mark : unsigned char { Unvisited, OnPath, ReachesRoot };
-  std::vector<Mark> mark(parts.size(), Mark::Unvisited);
-  mark[0] = Mark::ReachesRoot;
+  // found a cycle. Parts already known to reach the root (their level known: the root is level 1)
+  // end a walk early, so this is linear.
+  constexpr std::size_t kUnvisited = 0;
+  constexpr std::size_t kOnPath = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> level(parts.size(), kUnvisited);
+  level[0] = 1;
   std::vector<std::size_t> path;
   for (std::size_t start = 1; start < parts.size(); ++start) {
     path.clear();
     std::size_t at = start;
-    while (mark[at] == Mark::Unvisited) {
-      mark[at] = Mark::OnPath;
+    while (level[at] == kUnvisited) {
+      level[at] = kOnPath;
       path.push_back(at);
       at = parent[at];
     }
-    if (mark[at] == Mark::OnPath)
+    if (level[at] == kOnPath)
       Fail(fileName,
            "the ParentIDs of part " + Quoted(parts[at].PartID) +
                " lead back to itself; a part cannot be its own ancestor, so link the parts to the root");
-    for (std::size_t p : path) mark[p] = Mark::ReachesRoot;
+    for (auto p = path.rbegin(); p != path.rend(); ++p) {
+      level[*p] = level[parent[*p]] + 1;
+      if (level[*p] > kMaxPlaneDepth)
+        Fail(fileName, "part " + Quoted(parts[*p].PartID) + " is " + std::to_string(level[*p]) +
+                           " levels below the root; a plane may nest at most " +
+                           std::to_string(kMaxPlaneDepth) + " levels of parts");
+    }
   }
 }
 
@@ -153,6 +158,9 @@ std::string FindPlanePartDataProblem(const PlanePartData& part) {
 
 void ValidatePlaneTree(const PlaneTreeJsonFormat& plane, std::string_view fileName) {
   if (plane.PlaneParts.empty()) Fail(fileName, "PlaneParts is empty; a plane needs at least its root part");
+  if (plane.PlaneParts.size() > kMaxPlaneParts)
+    Fail(fileName, "the plane has " + std::to_string(plane.PlaneParts.size()) +
+                       " parts; a plane may have at most " + std::to_string(kMaxPlaneParts));
   if (auto p = NameProblem("PlanePresentationData.PlaneName", plane.PlanePresentationData.PlaneName);
       !p.empty())
     Fail(fileName, p);
@@ -170,17 +178,14 @@ void ValidatePlaneTree(const PlaneTreeJsonFormat& plane, std::string_view fileNa
 }
 
 PlaneTreeJsonFormat ReadPlaneFile(std::string_view text, std::string_view fileName) {
-  const std::string what = "Plane file " + Quoted(fileName);
-  PlaneTreeJsonFormat plane;
-  try {
-    plane = ReadRecordText<PlaneTreeJsonFormat>(text, what);  // ReadRecord's rules, without a JSON document
-  } catch (const RecordError& e) {
-    throw PlaneFileError(std::string(e.what()) + "; the file is damaged or not a plane file");
-  } catch (const Json::exception& e) {  // numbers too large for the parser, for example 1e400
-    throw PlaneFileError(what + " is not a readable plane file (" + e.what() + ")");
-  }
-  ValidatePlaneTree(plane, fileName);
-  return plane;
+  static constexpr RecordFileKind kPlaneFile{"Plane file", "; the file is damaged or not a plane file",
+                                             " is not a readable plane file"};
+  return ReadCheckedRecord<PlaneFileError, PlaneTreeJsonFormat>(
+      text, fileName, kPlaneFile,
+      [](std::string_view t, const std::string& what) {
+        return ReadRecordText<PlaneTreeJsonFormat>(t, what);  // ReadRecord's rules, without a JSON document
+      },
+      ValidatePlaneTree);
 }
 
 }  // namespace sw

@@ -1,6 +1,7 @@
 #pragma once
 // Reading plane files that may have been damaged, edited by hand or downloaded: every fault is
 // refused with a message that names the file, says what is wrong and what to do.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ class PlaneFileError : public RecordError {
  public:
   using RecordError::RecordError;
 };
+
+// The most parts a plane may have, and the most levels its part tree may nest (the root is level
+// 1). Far above any plane a player builds; they keep a hostile file from stalling or exhausting
+// the game.
+inline constexpr std::size_t kMaxPlaneParts = 2000;
+inline constexpr std::size_t kMaxPlaneDepth = 256;
 
 // The largest texture side a part record may name is the texture files' own, kMaxTextureSide
 // (plane/TextureFile.h), so a record never names a texture that cannot be read.
@@ -34,7 +41,8 @@ PlaneTreeJsonFormat ReadPlaneFile(std::string_view text, std::string_view fileNa
 // Checks that the records form one plane: at least one part; unique, non-empty PartIDs; every part
 // in at most one kind list and every kind record naming a part; the first part is the root (no
 // ParentID) and is the only part without one; every ParentID names a part and no ParentIDs form a
-// cycle; every LocalScale component is positive and finite; texture sizes in 0..kMaxTextureSide;
+// cycle; at most kMaxPlaneParts parts nested at most kMaxPlaneDepth levels; every LocalScale
+// component is positive and finite; texture sizes in 0..kMaxTextureSide;
 // TemplateName, AssetBundleName, TextureName, PlaneName and ButtonIconName empty or safe file names.
 // Throws PlaneFileError naming `fileName`.
 void ValidatePlaneTree(const PlaneTreeJsonFormat& plane, std::string_view fileName);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/RecordFile.h"
 #include "platform/core/RecordText.h"
 #include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
@@ -14,10 +15,6 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kUnlockTypeNames = {"Lift",   "Thrust",       "Structural",
                                                               "Rudder", "PremadePlane", "RewardedPlane"};
-
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 [[noreturn]] void Fail(std::string_view fileName, const std::string& problem) {
   throw PlayerDataFileError("Player data file " + Quoted(fileName) + ": " + problem);
@@ -88,17 +85,14 @@ void ValidatePlayerData(const PlayerData& data, std::string_view fileName) {
 }
 
 PlayerData ReadPlayerDataFile(std::string_view text, std::string_view fileName) {
-  const std::string what = "Player data file " + Quoted(fileName);
-  PlayerData data;
-  try {
-    data = ReadRecordText<PlayerData>(text, what);  // ReadRecord's rules, without a JSON document
-  } catch (const RecordError& e) {
-    throw PlayerDataFileError(std::string(e.what()) + "; the file is damaged");
-  } catch (const Json::exception& e) {  // numbers too large for the parser, for example 1e400
-    throw PlayerDataFileError(what + " is not a readable player data file (" + e.what() + ")");
-  }
-  ValidatePlayerData(data, fileName);
-  return data;
+  static constexpr RecordFileKind kPlayerDataFile{"Player data file", "; the file is damaged",
+                                                  " is not a readable player data file"};
+  return ReadCheckedRecord<PlayerDataFileError, PlayerData>(
+      text, fileName, kPlayerDataFile,
+      [](std::string_view t, const std::string& what) {
+        return ReadRecordText<PlayerData>(t, what);  // ReadRecord's rules, without a JSON document
+      },
+      ValidatePlayerData);
 }
 
 }  // namespace sw

@@ -6,6 +6,7 @@
 
 #include "plane/BuiltInTexture.h"
 #include "plane/UtilsPersistence.h"
+#include "platform/core/ChangeJournal.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -84,11 +85,21 @@ void FirstTimeLaunchSequence::Start() {
 }
 
 void FirstTimeLaunchSequence::LaunchReset() {
+  RecoverInterruptedChanges();
+  PlayerDataPersistence::CheckFileAtLaunch();
   fs::CreateDirectories(UtilsPersistence::AssetBundleLocalPath());
   CreateDefaultJsonFilesInPersistentPath();
+  PlayerDataPersistence::CheckFileAtLaunch();  // a file provisioning just made gets its copy too
   // The restore has just reset every Unlocked flag to the shipped one: apply the rewards the
   // player has earned again.
   PlayerDataPersistence::Instance().UnlockRewardsForCompletedLevels();
+}
+
+std::string FirstTimeLaunchSequence::RecoverInterruptedChanges() {
+  std::string completed = ChangeJournal::RollForward();
+  if (const int removed = fs::RemoveInterruptedWrites(UtilsPersistence::PersistentPath()); removed > 0)
+    Log::Info("start-up: removed " + std::to_string(removed) + " temporary file(s) of interrupted saves");
+  return completed;
 }
 
 void FirstTimeLaunchSequence::CreateDefaultJsonFilesInPersistentPath() {

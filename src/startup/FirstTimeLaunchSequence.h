@@ -1,5 +1,7 @@
 #pragma once
 // Start-up provisioning, placed in the start-up scene. Before its first frame, at every launch:
+//   0. a change left half-done by a killed game is completed from the journal (ChangeJournal),
+//      and the temporary files of interrupted saves are removed;
 //   1. the AssetBundles folder is created if missing;
 //   2. the catalogue files, premade planes, rewarded planes and built-in textures in the persistent
 //      directory are restored from the built-in resources (CreateDefaultJsonFilesInPersistentPath),
@@ -36,6 +38,8 @@ class FirstTimeLaunchSequence : public Component {
   // IoError when a file cannot be written or a built-in resource the game needs is missing, and
   // the player-data store's errors when PlayerData.json cannot be read.
   static void LaunchReset();
+  // Step 0 above: returns what the journal completed ("" when nothing was left half-done).
+  static std::string RecoverInterruptedChanges();
   // Step 2 above.
   static void CreateDefaultJsonFilesInPersistentPath();
   // On the first launch only: "MasterVolume" = 1.0, "InvertYAxis" = 1, "CrystalCurrency" = 10,

@@ -120,17 +120,10 @@ void WorldGO::PurchaseWorldProduct() {
   if (data.ProductID.empty() || store.IsProductUnlocked(data.ProductID)) return;
   if (!store.CanAffordCrystals(data.UnlockCost)) return;  // never overdraws
   try {
-    store.AdjustCrystalsCurrency(-data.UnlockCost);
+    // The crystals and the mark in one save: a game killed half-way cannot take one without the other.
+    store.BuyProductWithCrystals(data.ProductID, data.UnlockCost);  // ProductUnlockedEvent: every button refreshes
   } catch (const std::exception& e) {
     Log::Error("world '" + Name + "' could not be bought: " + e.what());
-    WorkshopUi::Tell(Name + " could not be unlocked.\n" + e.what());
-    return;
-  }
-  try {
-    store.UnlockProduct(data.ProductID);  // ProductUnlockedEvent: every button refreshes
-  } catch (const std::exception& e) {
-    store.AdjustCrystalsCurrency(data.UnlockCost);  // the crystals go back: nothing was bought
-    Log::Error("world '" + Name + "' could not be marked bought: " + e.what());
     WorkshopUi::Tell(Name + " could not be unlocked.\n" + e.what());
     return;
   }

@@ -73,6 +73,33 @@ TEST_F(SkywrightSimTest, InspectPrintsTheTreeInDepthFirstOrder) {
   }
 }
 
+TEST_F(SkywrightSimTest, InspectPrintsTheBalance) {
+  // Given an area, the test plane's wing lifts, so the plane has a centre of lift.
+  PlaneTreeJsonFormat winged = Plane();
+  winged.PlaneParts[1].AreaCrossSectionY = 0.5f;
+  const SimRun run = Sim("inspect '" + WritePlane("Winged.json", winged) + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Json report = ParseJson(run.out);
+  ASSERT_EQ(report["centerOfLift"].size(), 2u);
+  EXPECT_TRUE(report["centerOfLift"][0].is_number() && report["centerOfLift"][1].is_number());
+  EXPECT_NE(report["centerOfLift"], report["centerOfMass"]);
+  EXPECT_TRUE(report["staticMargin"].is_number());
+  EXPECT_NE(report["balance"], "no lift");
+
+  // A lone body has no lift: its centre of lift is its centre of mass and its margin 0, not NaN.
+  PlaneTreeJsonFormat lone = Plane();
+  lone.PlaneParts.resize(1);
+  lone.LiftParts.clear();
+  lone.RudderParts.clear();
+  lone.ThrustParts.clear();
+  const SimRun alone = Sim("inspect '" + WritePlane("Lone.json", lone) + "'");
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const Json body = ParseJson(alone.out);
+  EXPECT_EQ(body["centerOfLift"], body["centerOfMass"]);
+  EXPECT_EQ(body["staticMargin"], 0);
+  EXPECT_EQ(body["balance"], "no lift");
+}
+
 TEST_F(SkywrightSimTest, ResaveWritesTheSameCompactText) {
   const std::string in = WritePlane("Sim.json", Plane());
   const SimRun run = Sim("resave '" + in + "' '" + folder_.File("Out.json") + "'");

@@ -6,6 +6,7 @@
 
 #include "EconomyFixture.h"
 #include "plane/PlanePart.h"
+#include "platform/core/ChangeJournal.h"
 #include "shared/EventAggregator.h"
 
 namespace sw {
@@ -79,24 +80,15 @@ TEST_F(MoneyDeskTest, WhenTheMoneyCannotBeTakenTheWrittenFileIsPutBack) {
   const std::string before = fs::ReadText(SavedPlaneFile("Glider"));
   SceneObject* root = Build(MakeSamplePlane("Glider"));
   root->GetComponent<PlanePart>()->data.Cost = 99;
-  // The plane file is written; the next atomic write, the player data's, fails.
-  const auto saveThenBreakTheMoney = [&](std::string_view name) {
-    return [&, name] {
-      PlaneTreePersistence::Instance().SavePlane(root, [&] {
-        PlanePresentationData r;
-        r.PlaneName = std::string(name);
-        return r;
-      }());
-      fs::testing::FailNextAtomicWriteAfterTemp();
-    };
-  };
-  EXPECT_THROW(
-      MoneyDesk::ChangeFileThenMoney("Glider", -40, saveThenBreakTheMoney("Glider"), "Buying Glider"),
-      DeskError);
+  for (const char* name : {"Glider", "Falcon"}) {
+    PlanePresentationData record;
+    record.PlaneName = name;
+    // The journal and the plane file are written; the player data's write fails.
+    fs::testing::FailNextAtomicWriteAfterTemp(2);
+    EXPECT_THROW(MoneyDesk::PayAndSave(root, record, 40, false), DeskError) << name;
+    EXPECT_FALSE(fs::Exists(ChangeJournal::Path())) << name;
+  }
   EXPECT_EQ(fs::ReadText(SavedPlaneFile("Glider")), before);
-  EXPECT_THROW(
-      MoneyDesk::ChangeFileThenMoney("Falcon", -40, saveThenBreakTheMoney("Falcon"), "Buying Falcon"),
-      DeskError);
   EXPECT_FALSE(fs::Exists(SavedPlaneFile("Falcon")));
   EXPECT_FLOAT_EQ(Money(), 500);
 }
@@ -116,11 +108,12 @@ TEST_F(MoneyDeskTest, AFailedPaymentBringsTheSoldPlaneBack) {
   const std::string before = fs::ReadText(SavedPlaneFile("Glider"));
   int deletions = 0;
   EventAggregator::Instance().SavedPlaneDeletedEvent.AddListener([&] { ++deletions; });
-  fs::testing::FailNextAtomicWriteAfterTemp();  // deleting writes nothing: the payment fails
+  fs::testing::FailNextAtomicWriteAfterTemp(1);  // the journal is written, the payment fails
   EXPECT_THROW(MoneyDesk::DeleteAndPay("Glider", 31.25f), DeskError);
   EXPECT_EQ(fs::ReadText(SavedPlaneFile("Glider")), before);
   EXPECT_FLOAT_EQ(Money(), 500);
-  EXPECT_EQ(deletions, 2);  // deleted, then back: the lists read the folder again
+  EXPECT_FALSE(fs::Exists(ChangeJournal::Path()));
+  EXPECT_EQ(deletions, 0);  // in the end nothing was deleted
 }
 
 TEST_F(MoneyDeskTest, AFileThatCannotBeDeletedIsNotPaidFor) {

@@ -17,6 +17,7 @@
 #include "flight/LastPlaneTracker.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Storage.h"
@@ -59,6 +60,7 @@ class PlayerScriptsTest : public ::testing::Test {
     // What the start-up scene does on a first launch, minus opening the tutorial.
     FirstTimeLaunchSequence::LaunchReset();
     FirstTimeLaunchSequence::SeedFirstLaunch();
+    LaunchNotices::Take();  // none left over from another test's launch
     startMoney_ = PlayerDataPersistence::Instance().GetPlayerMoney();
     const char* shots = std::getenv("SKYWRIGHT_SCREENSHOTS");
     shots_ = shots ? shots : data_.File("screenshots");

@@ -18,6 +18,7 @@
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/SceneFile.h"
@@ -46,6 +47,7 @@ class WorkshopFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ResetAll(folder.Path());
+    LaunchNotices::Take();  // none left over from another test's launch
     Log::SetEchoToStderr(false);
     SetMoney(500);
     SetCrystals(10);

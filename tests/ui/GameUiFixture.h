@@ -9,6 +9,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioListener.h"
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Storage.h"
@@ -26,6 +27,8 @@ class GameUiFixture : public UiFixture {
     test::ResetAll(data_.Path());
     AudioDevice::OpenSilent();
     AudioListener::SetVolume(1);
+    Templates::ClearCache();
+    LaunchNotices::Take();  // none left over from another test's launch
   }
   void TearDown() override {
     UiFixture::TearDown();

@@ -52,6 +52,8 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
     EXPECT_EQ(SceneName(), c.scene) << c.button;
     EXPECT_EQ(Time::TimeScale(), 1);
   }
+  for (const Case& c : cases)
+    Engine::Get().RemoveSceneBuilder(c.scene);  // the other tests get the real screens
 }
 
 // The screen that stands in for one still to come (the first-launch tutorial) never leaves the

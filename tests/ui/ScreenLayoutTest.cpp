@@ -72,6 +72,7 @@ const ScreenCase kScreens[] = {
      {SW_BODY, "WoodFuselage(Clone)", "PartActions/Panel/Sell"},
      "Question",
      "ConfirmationDialog/Window/Buttons"},
+    {"Workshop", {SW_BODY, "BuildAids/Desk/Row/BalanceToggle"}, "Balance", "BuildAids/Desk/Summary/Text"},
 };
 #undef SW_BODY
 

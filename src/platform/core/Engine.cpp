@@ -101,6 +101,10 @@ Scene& Engine::ResetScene(std::string name) {
   return *scene_;
 }
 
+void Engine::RemoveSceneBuilder(const std::string& name) {
+  builders_.erase(name);
+}
+
 void Engine::RegisterSceneAlias(std::string alias, std::string target, std::function<void()> onLoad) {
   aliases_[std::move(alias)] = Alias{std::move(target), std::move(onLoad)};
 }

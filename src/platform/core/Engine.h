@@ -45,6 +45,8 @@ class Engine {
   Scene& ResetScene(std::string name = "Untitled");
   // Scenes built by code rather than from a file.
   void RegisterSceneBuilder(std::string name, std::function<void(Scene&)> build);
+  // Forgets a builder, so the scene of that name comes from its file again.
+  void RemoveSceneBuilder(const std::string& name);
   // Loading `alias` loads `target` after `onLoad` (which may be empty) has run. An alias of an
   // alias is not followed.
   void RegisterSceneAlias(std::string alias, std::string target, std::function<void()> onLoad = {});

@@ -1,14 +1,16 @@
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
 #include <mutex>
 
 namespace sw::Log {
 namespace {
 struct LogState {
   std::mutex mutex;
-  std::ofstream file;
+  std::FILE* file = nullptr;
   bool echo = true;
   bool capturing = false;
   std::string captured;
@@ -19,9 +21,12 @@ LogState& State() {
 }
 const char* Prefix(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
@@ -32,28 +37,41 @@ void Write(LogLevel level, std::string_view message) {
   std::lock_guard lock(s.mutex);
   std::string line = std::string(Prefix(level)) + ": " + std::string(message) + "\n";
   if (s.echo) std::fwrite(line.data(), 1, line.size(), stderr);
-  if (s.file.is_open()) {
-    s.file << line;
-    s.file.flush();
+  if (s.file != nullptr) {
+    std::fwrite(line.data(), 1, line.size(), s.file);
+    std::fflush(s.file);
   }
   if (s.capturing) s.captured += line;
 }
 
-void Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Info(std::string_view message) {
+  Write(LogLevel::Info, message);
+}
+void Warning(std::string_view message) {
+  Write(LogLevel::Warning, message);
+}
+void Error(std::string_view message) {
+  Write(LogLevel::Error, message);
+}
 
 void OpenFile(const std::string& path) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file.is_open()) s.file.close();
-  s.file.open(path, std::ios::app);
+  if (s.file != nullptr) std::fclose(s.file);
+  s.file = nullptr;
+  // Never through a link: a link planted in the player's folder must not make the game append to
+  // a file elsewhere.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return;  // the game runs on without its log file
+  s.file = ::fdopen(fd, "a");
+  if (s.file == nullptr) ::close(fd);
 }
 
 void CloseFile() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file.is_open()) s.file.close();
+  if (s.file != nullptr) std::fclose(s.file);
+  s.file = nullptr;
 }
 
 void SetEchoToStderr(bool echo) {

@@ -47,6 +47,12 @@ const std::string& PersistentDirectory::Path() {
   return s.path;
 }
 
+std::string PersistentDirectory::Chosen() {
+  PersistentState& s = GetPersistentState();
+  std::lock_guard lock(s.mutex);
+  return s.path;
+}
+
 void PersistentDirectory::Set(const std::string& path) {
   PersistentState& s = GetPersistentState();
   std::lock_guard lock(s.mutex);

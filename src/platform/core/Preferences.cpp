@@ -1,6 +1,7 @@
 #include "platform/core/Preferences.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 
@@ -146,8 +148,16 @@ void PreferenceStore::OpenAt(const std::string& path) {
   } catch (const DamagedStore& damage) {
     Close();
     const std::string movedTo = MoveAside(path);
+    const bool restored = RestoreLastGoodCopy();
     Log::Warning("Preference store '" + path + "' is damaged (" + damage.what() + "); it was moved to '" +
-                 movedTo + "' and a fresh store was started");
+                 movedTo +
+                 (restored ? "' and its last good copy was restored" : "' and a fresh store was started"));
+    LaunchNotices::Add(restored
+                           ? "Your settings, crystals and crystal purchases were damaged on disk and have "
+                             "been restored from their last good copy."
+                           : "Your settings, crystals and crystal purchases were damaged on disk and could "
+                             "not be restored; they start afresh. The damaged file was kept as '" +
+                                 movedTo.substr(movedTo.rfind('/') + 1) + "'.");
     try {
       Load();
     } catch (const DamagedStore& again) {
@@ -158,8 +168,8 @@ void PreferenceStore::OpenAt(const std::string& path) {
 }
 
 void PreferenceStore::Load() {
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) != SQLITE_OK) {
     const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
     Close();
     throw IoError(path_, "cannot open the preference store: " + message);
@@ -211,6 +221,63 @@ void PreferenceStore::Load() {
         Log::Warning("Preference '" + key + "' in '" + path_ + "' has no usable value and was ignored");
     }
   }
+}
+
+std::string PreferenceStore::LastGoodPath(const std::string& path) {
+  return path + ".last-good";
+}
+
+void PreferenceStore::KeepLastGoodCopy() {
+  // The copy is a convenience: a failure only leaves the previous copy in place. It is written
+  // without waiting for the disk; a copy torn by a power cut fails its integrity check and is
+  // not used.
+  if (path_.empty()) return;  // a private temporary store
+  sqlite3* copy = nullptr;
+  const std::string target = LastGoodPath(path_);
+  if (sqlite3_open_v2(target.c_str(), &copy,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                      nullptr) == SQLITE_OK) {
+    sqlite3_exec(copy, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    if (sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db_, "main")) {
+      sqlite3_backup_step(backup, -1);
+      sqlite3_backup_finish(backup);
+    }
+  }
+  sqlite3_close_v2(copy);
+}
+
+bool PreferenceStore::RestoreLastGoodCopy() {
+  const std::string source = LastGoodPath(path_);
+  if (!fs::Exists(source)) return false;
+  sqlite3* copy = nullptr;
+  sqlite3* fresh = nullptr;
+  bool restored = false;
+  if (sqlite3_open_v2(source.c_str(), &copy, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) ==
+      SQLITE_OK) {
+    bool sound = false;
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(copy, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+      const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+      sound = verdict != nullptr && std::string_view(verdict) == "ok";
+    }
+    sqlite3_finalize(check);
+    if (sound && sqlite3_open_v2(path_.c_str(), &fresh,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                                 nullptr) == SQLITE_OK) {
+      if (sqlite3_backup* backup = sqlite3_backup_init(fresh, "main", copy, "main")) {
+        restored = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        restored = sqlite3_backup_finish(backup) == SQLITE_OK && restored;
+      }
+    }
+  }
+  sqlite3_close_v2(fresh);
+  sqlite3_close_v2(copy);
+  if (!restored) {
+    ::unlink(path_.c_str());  // a half-restored file: start empty instead
+    Log::Warning("Preference store '" + path_ + "': its last good copy '" + source + "' cannot be used");
+  }
+  return restored;
 }
 
 PreferenceStore& PreferenceStore::InstanceSlot() {
@@ -333,6 +400,7 @@ void PreferenceStore::Save() {
       statement.Step("cannot write a preference");
       statement.Reset();
     }
+    fs::testing::SyncPoint();
     Execute(db_, path_, "COMMIT");
   } catch (const IoError&) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -343,6 +411,7 @@ void PreferenceStore::Save() {
   }
   changed_.clear();
   clearedAll_ = false;
+  KeepLastGoodCopy();
 }
 
 std::vector<std::pair<std::string, PreferenceValue>> PreferenceStore::All() const {

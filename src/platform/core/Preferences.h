@@ -7,9 +7,11 @@
 // Changes not saved when the store is closed (destroyed, reopened, or the process ends) are
 // dropped, never half-written: the file always holds the state of the last Save.
 //
-// A file that is not an SQLite database, fails PRAGMA integrity_check, or is not a preference
-// store is moved aside to "<name>.damaged-<timestamp>" (kept for the player to recover) and a
-// fresh, empty store is started; the message log gets a warning.
+// Every Save also refreshes a last good copy beside the file ("<name>.last-good", through SQLite's
+// backup API). A file that is not an SQLite database, fails PRAGMA integrity_check, or is not a
+// preference store is moved aside to "<name>.damaged-<timestamp>" (kept for the player to recover)
+// and the store starts again from the last good copy, or empty when there is none that is sound;
+// the message log gets a warning and the player a launch notice.
 #include <map>
 #include <mutex>
 #include <set>
@@ -46,6 +48,8 @@ class PreferenceStore {
   static PreferenceStore& Reopen(const std::string& path = "");
   // "<persistent folder>/preferences.sqlite".
   static std::string DefaultPath();
+  // "<path>.last-good".
+  static std::string LastGoodPath(const std::string& path);
 
   // A Get of a missing key, or of a key holding another type, gives `fallback`.
   int GetInt(std::string_view key, int fallback = 0) const;
@@ -74,6 +78,9 @@ class PreferenceStore {
   void OpenAt(const std::string& path);
   void Close();
   void Load();
+  void KeepLastGoodCopy();
+  // Copies a sound last good copy over the (moved-aside) store; false when there is none.
+  bool RestoreLastGoodCopy();
   void Set(std::string_view key, Value value);
 
   mutable std::mutex mutex_;

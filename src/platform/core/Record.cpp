@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/core/RecordFile.h"
+
 namespace sw::record_detail {
 
 std::vector<std::string> SplitMemberNames(std::string_view list) {
@@ -50,6 +52,7 @@ std::string FloatText(float value) {
 }
 
 Json ParseJson(std::string_view text, const std::string& what) {
+  CheckJsonNesting(text, kMaxJsonDepth, what);  // the parser and its messages recurse by depth
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {  // a syntax error, or a number too large for a double

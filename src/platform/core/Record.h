@@ -164,7 +164,7 @@ void FromJsonValue(const Json& json, T& value, const std::string& path) {
       throw RecordError("'" + path + "' is out of range (" + json.dump() + ")");
     value = static_cast<T>(d);
   } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-    using Int = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
     if (!json.is_number_integer()) {
       // Integral numbers written with a fraction part ("3.0") are accepted.
       if (json.is_number_float()) {

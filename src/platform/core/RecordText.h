@@ -240,7 +240,7 @@ void Read(Reader& in, T& value, const Path& path) {
     if (std::is_same_v<T, float> && std::fabs(d) >= 3.4028235677973366e38) in.OutOfRange(path, start);
     value = static_cast<T>(d);
   } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-    using Int = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    using Int = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
     const std::size_t start = in.Position();
     const char c = in.Peek();
     if (c != '-' && (c < '0' || c > '9')) in.WrongType(path, "an integer", start);

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/core/RecordFile.h"
+
 namespace sw {
 namespace {
 
@@ -90,7 +92,7 @@ void Resources::SetRoot(const std::string& path) {
 std::optional<std::string> Resources::LoadText(std::string_view folder, std::string_view name) {
   const auto path = Find(folder, name);
   if (!path) return std::nullopt;
-  return fs::ReadText(*path);
+  return ReadRecordFileText(*path);
 }
 
 std::vector<std::pair<std::string, std::string>> Resources::LoadAllTexts(std::string_view folder) {
@@ -98,7 +100,7 @@ std::vector<std::pair<std::string, std::string>> Resources::LoadAllTexts(std::st
   const std::string dir = fs::Join(Root(), folder);
   std::vector<std::pair<std::string, std::string>> texts;
   for (const std::string& file : fs::List(dir))
-    texts.emplace_back(WithoutExtension(file), fs::ReadText(fs::Join(dir, file)));
+    texts.emplace_back(WithoutExtension(file), ReadRecordFileText(fs::Join(dir, file)));
   std::stable_sort(texts.begin(), texts.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   return texts;

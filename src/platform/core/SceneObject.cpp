@@ -252,38 +252,53 @@ void SceneObject::SetActive(bool active) {
   RefreshActiveInHierarchy();
 }
 
-void SceneObject::RefreshActiveInHierarchy() {
+bool SceneObject::RefreshActiveSelfOnly() {
   const bool should =
       activeSelf_ && scene_ && !scene_->unloading_ && (parent_ ? parent_->activeInHierarchy_ : true);
-  if (should == activeInHierarchy_) {
-    return;
-  }
+  if (should == activeInHierarchy_) return false;
   NoteStructureChange();
+  activeInHierarchy_ = should;
   if (should) {
-    // Parents wake before children. A child's OnEnable may reorder its siblings (bring itself to
-    // the front), so the children are walked from a list taken first: none is skipped.
-    activeInHierarchy_ = true;
     scene_->Wake(*this);
-    if (children_.size() == 1) {
-      children_[0]->RefreshActiveInHierarchy();
-    } else if (!children_.empty()) {
-      std::vector<Handle<SceneObject>> children;
-      children.reserve(children_.size());
-      for (const auto& c : children_) children.emplace_back(c.get());
-      for (const auto& c : children)
-        if (SceneObject* child = c.Get(); child && child->parent_ == this) child->RefreshActiveInHierarchy();
-    }
-  } else {
-    // Parents are disabled before children, as they are woken before them.
-    activeInHierarchy_ = false;
-    if (scene_) scene_->Sleep(*this);
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy();
+  } else if (scene_) {
+    scene_->Sleep(*this);
+  }
+  return true;
+}
+
+void SceneObject::RefreshActiveInHierarchy() {
+  // Parents wake (or are disabled) before their children, depth first, with an explicit stack so
+  // a tree of any depth cannot exhaust the call stack. A child's OnEnable may reorder its siblings
+  // (bring itself to the front) or move objects elsewhere, so each object's children are taken as
+  // a list when it changes, and a child is refreshed only if it is still that object's child.
+  if (!RefreshActiveSelfOnly() || children_.empty()) return;
+  struct Pending {
+    Handle<SceneObject> object;
+    const SceneObject* parent;
+  };
+  std::vector<Pending> stack;
+  const auto pushChildren = [&stack](const SceneObject& o) {
+    for (auto it = o.children_.rbegin(); it != o.children_.rend(); ++it)
+      stack.push_back({Handle<SceneObject>(it->get()), &o});
+  };
+  pushChildren(*this);
+  while (!stack.empty()) {
+    const Pending next = stack.back();
+    stack.pop_back();
+    SceneObject* o = next.object.Get();
+    if (!o || o->parent_ != next.parent) continue;
+    if (o->RefreshActiveSelfOnly()) pushChildren(*o);
   }
 }
 
 void SceneObject::SetSceneRecursive(Scene* scene) {
-  scene_ = scene;
-  for (auto& c : children_) c->SetSceneRecursive(scene);
+  std::vector<SceneObject*> stack{this};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    o->scene_ = scene;
+    for (auto& c : o->children_) stack.push_back(c.get());
+  }
 }
 
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {

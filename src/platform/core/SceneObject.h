@@ -199,6 +199,9 @@ class SceneObject {
 
   void RefreshActiveInHierarchy();
   void SetSceneRecursive(Scene* scene);
+  // This object alone: its activeInHierarchy_ from its own flag and its parent's, woken or put to
+  // sleep on a change. Returns whether it changed.
+  bool RefreshActiveSelfOnly();
 
   ObjectId id_;
   std::string name_;

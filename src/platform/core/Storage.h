@@ -4,6 +4,7 @@
 //
 // Every failure is an IoError whose message names the path and what went wrong. Paths are plain
 // strings with '/' separators.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,9 +31,17 @@ class IoError : public std::runtime_error {
 
 namespace fs {
 
-// Whole-file reads. Throw IoError when the file is missing, is a folder or cannot be read.
-std::string ReadText(const std::string& path);
-std::vector<std::uint8_t> ReadBytes(const std::string& path);
+// The largest file a whole-file read takes unless its caller names another limit: far above any
+// mesh, texture or sound the game ships, low enough that a link to an endless device fails fast.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
+
+// Whole-file reads of regular files only. Throw IoError when the file is missing, is a folder, a
+// FIFO, a device or a socket (never waiting on one), is larger than `maxBytes`, or cannot be read.
+std::string ReadText(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+// The same for a file named inside `folder`, which must stay inside it however its path resolves
+// (a link or ".." that leads out is refused with IoError "... outside ...").
+std::string ReadTextInside(const std::string& path, const std::string& folder, std::size_t maxBytes);
+std::vector<std::uint8_t> ReadBytes(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
 // Replaces the file as one step: the data goes to a temporary file beside it, is flushed to the
 // disk, and the temporary file is renamed over the old one. On any failure the temporary file is
@@ -95,10 +104,24 @@ bool IsSafeRelativePath(std::string_view path);
 // The glob match used by List.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
+// True for a name that an atomic write gives its temporary file (".<name>.<pid>-<n>.tmp").
+bool IsInterruptedWriteName(std::string_view name);
+// Deletes the temporary files that atomic writes killed half-way left behind, in `folder` and its
+// sub-folders (links are not followed). Only names IsInterruptedWriteName accepts are touched.
+// Returns how many were deleted; a file that cannot be deleted is skipped.
+int RemoveInterruptedWrites(const std::string& folder);
+
 namespace testing {
+// The process kills itself (SIGKILL, as a phone that dies would) just before its `n`th fsync,
+// rename or delete from now on (1 = the very next one); 0 turns this off. For crash tests only.
+void KillAtSyncPoint(int n);
+// One fsync, rename or delete that KillAtSyncPoint counts; the storage layer and the preference
+// store call it before each.
+void SyncPoint();
 // The next atomic write on this process fails half-way through filling its temporary file, as a
 // full disk or a crash would, and throws IoError. Lets tests check that the old file survives.
-void FailNextAtomicWriteAfterTemp();
+// `writesBefore` atomic writes are let through first.
+void FailNextAtomicWriteAfterTemp(int writesBefore = 0);
 // How long before a stamp is taken the file's times must lie for StampSettled (3 s unless set;
 // tests set 0 to see a kept copy used at once).
 void SetStampSettleNs(std::int64_t ns);
@@ -112,6 +135,8 @@ class PersistentDirectory {
   // The folder, created the first time it is asked for after start-up or Set. The default is
   // $XDG_DATA_HOME/skywright, else $HOME/.local/share/skywright.
   static const std::string& Path();
+  // The folder chosen so far, without choosing or creating one: "" before Set or Path.
+  static std::string Chosen();
   // Uses another folder (the --data-dir option, tests); "" goes back to the default.
   static void Set(const std::string& path);
   // Path() joined with a relative path such as "SavedPlanes/Glider.json". Throws IoError for an

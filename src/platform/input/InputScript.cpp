@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/Storage.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualAxes.h"
@@ -76,7 +77,7 @@ std::string ReadString(const Json& j, const std::string& what, int index, const 
 InputScript InputScript::Load(const std::string& path) {
   std::string text;
   try {
-    text = fs::ReadText(path);
+    text = ReadRecordFileText(path);
   } catch (const std::exception& e) {
     throw InputScriptError(std::string("input script: ") + e.what());
   }
@@ -389,6 +390,11 @@ void InputScript::Step(Input& input) {
     if (!Run(steps_[next_], input)) break;
     ++next_;
   }
+}
+
+std::size_t InputScript::CurrentStep() const {
+  const bool lastStillRunning = !scheduled_.empty() || frame_ < resumeFrame_ - 1;
+  return lastStillRunning && next_ > 0 ? next_ : next_ + 1;
 }
 
 bool InputScript::Finished() const {

@@ -88,6 +88,9 @@ class InputScript {
 
   // True once every step has run and every gesture is released.
   bool Finished() const;
+  // The step running now, counted from 1: the last one started while it still takes frames (a
+  // wait, a held tap), else the next to start.
+  std::size_t CurrentStep() const;
   // Frames stepped so far.
   int FramesRun() const { return frame_ + 1; }
   const std::vector<std::string>& Failures() const { return failures_; }

@@ -1,6 +1,7 @@
 #include "platform/ui/UiRuntime.h"
 
 #include <imgui.h>
+#include <algorithm>
 
 #include "backends/imgui_impl_opengl3.h"
 #include "backends/imgui_impl_sdl.h"
@@ -88,6 +89,12 @@ void UiRuntime::AfterRender() {
     }
   }
   pendingShots_.clear();
+}
+
+std::string UiRuntime::ScriptUnfinishedMessage() const {
+  if (ScriptFinished()) return "";
+  return "script not finished at step " +
+         std::to_string(std::min(script_->CurrentStep(), std::max<std::size_t>(script_->StepCount(), 1)));
 }
 
 std::vector<std::string> UiRuntime::ScriptFailures() const {

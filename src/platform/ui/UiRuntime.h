@@ -35,6 +35,8 @@ class UiRuntime {
   std::vector<std::string> ScriptFailures() const;
   bool HasScript() const { return script_ != nullptr; }
   bool ScriptFinished() const { return !script_ || script_->Finished(); }
+  // "script not finished at step N" for a script still running, else "".
+  std::string ScriptUnfinishedMessage() const;
 
   // Draws the active scene's widgets into the current frame buffer, `width` × `height` pixels.
   void DrawOverlay(int width, int height);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/core/LaunchNotices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/core/TempFolder.h"
@@ -224,6 +225,7 @@ class DamagedStoreTest : public PreferencesTest, public ::testing::WithParamInte
 
 TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreWorks) {
   GetParam().apply(path);
+  fs::Delete(PreferenceStore::LastGoodPath(path));  // no copy to restore from
   const std::string damagedBytes = fs::ReadText(path);
 
   Log::SetEchoToStderr(false);
@@ -250,6 +252,35 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreWorks) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest, ::testing::ValuesIn(kDamages),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PreferencesTest, ADamagedStoreIsRestoredFromItsLastGoodCopyAndThePlayerIsTold) {
+  {
+    PreferenceStore store(path);
+    store.SetInt("CrystalCurrency", 42);
+    store.SetInt("gold-wing", 1);
+    store.Save();
+    store.SetInt("CrystalCurrency", 40);  // never saved: not in the copy either
+  }
+  LaunchNotices::Take();
+  Log::SetEchoToStderr(false);
+  fs::WriteText(path, "torn");
+  {
+    PreferenceStore store(path);
+    EXPECT_EQ(store.GetInt("CrystalCurrency"), 42);
+    EXPECT_EQ(store.GetInt("gold-wing"), 1);
+  }
+  const auto notices = LaunchNotices::Take();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("restored from their last good copy"), std::string::npos) << notices[0];
+  // A copy that is damaged too is not used: the store starts empty and the player is told.
+  fs::WriteText(path, "torn again");
+  fs::WriteText(PreferenceStore::LastGoodPath(path), "torn copy");
+  EXPECT_TRUE(PreferenceStore(path).All().empty());
+  Log::SetEchoToStderr(true);
+  const auto again = LaunchNotices::Take();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again[0].find("could not be restored"), std::string::npos) << again[0];
+}
 
 TEST_F(PreferencesTest, ASecondDamagedFileIsKeptBesideTheFirst) {
   Log::SetEchoToStderr(false);

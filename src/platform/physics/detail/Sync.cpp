@@ -1,12 +1,15 @@
 // Bringing Bullet up to date with the scene, before every step and query: colliders, compounds
 // and mass properties (body poses: Poses.cpp).
 //
-// Each collider keeps the path from its object up to its body's object (or up to the root, for a
-// static collider) with the local placements it saw. A sync walks each path: a changed parent
-// means the collider was re-parented and looks for its body again; a changed placement moves its
-// shape. When bodies come or go every collider looks again. Bodies whose set of colliders changed
+// Each collider keeps a fingerprint of the path from its object up to its body's object (or up to
+// the root, for a static collider): the objects on it and the local placements it saw. A sync
+// walks each path (never more than the live parents, so no stale pointer is followed): a changed
+// fingerprint means the collider moved or was re-parented, so it looks for its body again and
+// moves its shape. When bodies come or go every collider looks again. Bodies whose set of colliders changed
 // rebuild their compound; bodies whose colliders only moved update the children's poses.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -16,8 +19,34 @@ namespace sw::physics_detail {
 
 namespace {
 
-Mat4 LocalMatrix(const ChainLink& l) {
-  return glm::scale(glm::translate(Mat4(1), l.position) * glm::mat4_cast(l.rotation), l.scale);
+Mat4 LocalMatrix(const Transform& t) {
+  return glm::scale(glm::translate(Mat4(1), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()),
+                    t.LocalScale());
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0xbf58476d1ce4e5b9ull;
+}
+std::uint64_t Mix(std::uint64_t h, float f) {
+  return Mix(h, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f)));
+}
+
+// The fingerprint of the path from `from` up to `end` (exclusive); `reached` tells whether `end`
+// was met (always, for end = nullptr: the root's parent).
+std::uint64_t PathPrint(const SceneObject* from, const SceneObject* end, bool& reached) {
+  std::uint64_t h = 0x84222325cbf29ce4ull;
+  const SceneObject* o = from;
+  for (; o && o != end; o = o->Parent()) {
+    const Transform& t = o->GetTransform();
+    const Vec3 p = t.LocalPosition();
+    const Quat r = t.LocalRotation();
+    const Vec3 s = t.LocalScale();
+    h = Mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(o)));
+    for (float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z}) h = Mix(h, f);
+  }
+  reached = o == end;
+  return h;
 }
 
 // Tolerant comparison for values recomputed from moving world matrices.
@@ -69,16 +98,15 @@ void WorldImpl::Sync() {
 }
 
 bool WorldImpl::FindChain(ColliderRecord& c) {
-  c.chain.clear();
   BodyRecord* found = nullptr;
   for (const SceneObject* o = &c.collider->Object(); o; o = o->Parent()) {
     if (auto it = bodyByObject_.find(o); it != bodyByObject_.end()) {
       found = it->second;
       break;
     }
-    const Transform& t = o->GetTransform();
-    c.chain.push_back({o, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
   }
+  bool reached = false;
+  c.chainPrint = PathPrint(&c.collider->Object(), found ? found->object : nullptr, reached);
   c.chainValid = true;
   const bool changed = found != c.body;
   if (changed) {
@@ -91,47 +119,27 @@ bool WorldImpl::FindChain(ColliderRecord& c) {
   return changed;
 }
 
-bool WorldImpl::LinksMoved(ColliderRecord& c) {
-  bool moved = false;
-  for (auto& l : c.chain) {
-    const Transform& t = l.object->GetTransform();
-    if (t.LocalPosition() != l.position || t.LocalRotation() != l.rotation || t.LocalScale() != l.scale) {
-      l.position = t.LocalPosition();
-      l.rotation = t.LocalRotation();
-      l.scale = t.LocalScale();
-      moved = true;
-    }
-  }
-  return moved;
-}
-
 Mat4 WorldImpl::ChainMatrix(const ColliderRecord& c) const {
   Mat4 m(1);
-  for (auto it = c.chain.rbegin(); it != c.chain.rend(); ++it) m = m * LocalMatrix(*it);
+  const SceneObject* end = c.body ? c.body->object : nullptr;
+  for (const SceneObject* o = &c.collider->Object(); o && o != end; o = o->Parent())
+    m = LocalMatrix(o->GetTransform()) * m;
   if (c.body) m = glm::scale(Mat4(1), c.body->scale) * m;
   return m;
 }
 
 void WorldImpl::SyncCollider(ColliderRecord& c) {
-  // Is the remembered path still the path? Compare parents only, walking up from the collider's
-  // own (live) object, so no pointer of the path is followed before it is confirmed.
+  // Is the remembered path still the path, unmoved? Walk up from the collider's own (live)
+  // object to its body's; anything else (re-parented, moved, bodies changed) looks again.
   bool intact = c.chainValid && !bodiesChanged_;
   if (intact) {
-    const SceneObject* o = &c.collider->Object();
-    for (const auto& l : c.chain) {
-      if (l.object != o) {
-        intact = false;
-        break;
-      }
-      o = o->Parent();
-    }
-    if (intact && o != (c.body ? c.body->object : nullptr)) intact = false;
+    bool reached = false;
+    intact = PathPrint(&c.collider->Object(), c.body ? c.body->object : nullptr, reached) == c.chainPrint &&
+             reached;
   }
   bool moved = c.shapeDirty;
   if (!intact) {
     FindChain(c);
-    moved = true;
-  } else if (LinksMoved(c)) {
     moved = true;
   }
   if (c.body && c.body->scaleChanged) moved = true;

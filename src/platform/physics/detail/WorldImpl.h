@@ -48,15 +48,6 @@ inline const ObjectTag* TagOf(const btCollisionObject* o) {
   return o ? static_cast<const ObjectTag*>(o->getUserPointer()) : nullptr;
 }
 
-// One object on the path from a collider's object up to its body's object (exclusive) or to the
-// root, with the local placement it had when the collider was last placed.
-struct ChainLink {
-  const SceneObject* object;
-  Vec3 position;
-  Quat rotation;
-  Vec3 scale;
-};
-
 struct ColliderRecord {
   Collider* collider = nullptr;  // valid as long as the record exists
   ObjectId id;
@@ -67,7 +58,10 @@ struct ColliderRecord {
   // Placement.
   BodyRecord* body = nullptr;  // the body it belongs to; nullptr: static
   int childIndex = -1;         // in body->compound; -1 when not a compound child
-  std::vector<ChainLink> chain;
+  // A fingerprint of the path from the collider's object up to its body's object (exclusive) or
+  // the root: each object on it and its local placement, as they were when the collider was last
+  // placed. One number however deep the path, so memory stays linear in the number of colliders.
+  std::uint64_t chainPrint = 0;
   bool chainValid = false;
   Mat4 placement{1};        // compound children: in the body's unscaled frame; others: world
   Pose childPose;           // compound children: the shape's pose in the body's unscaled frame
@@ -238,7 +232,6 @@ class WorldImpl {
   // Sync.cpp
   void SyncCollider(ColliderRecord& c);
   bool FindChain(ColliderRecord& c);
-  bool LinksMoved(ColliderRecord& c);
   Mat4 ChainMatrix(const ColliderRecord& c) const;
   void PlaceOwnObject(ColliderRecord& c, bool moved);
   void RemoveOwnObject(ColliderRecord& c);
