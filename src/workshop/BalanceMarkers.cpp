@@ -73,10 +73,15 @@ void BalanceMarkers::Start() {
 }
 
 void BalanceMarkers::LateUpdate() {
+  // The toggle first: with the markers off a workshop frame looks nothing else up.
   const Toggle* t = toggle.Get();
+  if (!t || !t->isOn) {
+    Hide();
+    return;
+  }
   SceneObject* root = ActivePlaneManager::Instance().GetActivePlane().root;
   const Camera* camera = Object().GetScene() ? Camera::Main(*Object().GetScene()) : nullptr;
-  if (!t || !t->isOn || !root || !camera) {
+  if (!root || !camera) {
     Hide();
     return;
   }
