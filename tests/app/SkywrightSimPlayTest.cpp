@@ -37,9 +37,20 @@ TEST_F(SkywrightSimPlayTest, APlayedLevelReportsItsOutcomeAndMoney) {
                                             "kills", "reward", "moneyBefore", "moneyAfter", "partsLost",
                                             "distance", "hitsTaken", "damageTaken", "projectilesFired"}));
   EXPECT_EQ(report["outcome"], "completed");
+  EXPECT_EQ(report["projectilesFired"], 0);  // a meadow without cannons
   EXPECT_FLOAT_EQ(report["moneyAfter"].get<float>() - report["moneyBefore"].get<float>(), 5);
   // The data folder given keeps the result.
   EXPECT_NE(fs::ReadText(folder_.File("PlayerData.json")).find("\"Name\":\"Level1-1\""), std::string::npos);
+}
+
+TEST_F(SkywrightSimPlayTest, TheHazardCountersAreThoseOfTheLevelPlayed) {
+  const std::string interceptor = "'" + std::string(SW_RESOURCE_DIR) + "/PremadePlanes/Interceptor.json'";
+  const SimRun run = Play("Level2-3 --plane " + interceptor + " --throw 0,0.5 --axis HorizontalStick2=1");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Json report = ParseJson(run.out);
+  EXPECT_EQ(report["outcome"], "completed");
+  EXPECT_GT(report["projectilesFired"].get<int>(), 0);  // the ridge's cannons fired at the plane
+  EXPECT_GE(report["damageTaken"].get<float>(), 0);
 }
 
 TEST_F(SkywrightSimPlayTest, BadInputEndsWithOneLine) {

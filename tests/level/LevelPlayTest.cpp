@@ -57,8 +57,11 @@ struct WinCase {
 const WinCase kWins[] = {
     {"Level1-1", "Dart", {20, 0.4f}, 5, 0},
     {"Level1-2", "Dart", {10, 0.4f}, 7, 1},
-    {"Level1-3", "Biplane", {10, 0.8f}, 7, 2, kThrottle},
+    {"Level1-3", "Biplane", {20, 0.8f}, 7, 2, kThrottle},
     {"Level1-4", "Biplane", {0, 0.5f}, 9, 3, kThrottle},
+    {"Level2-1", "Biplane", {10, 0.5f}, 7, 2, kThrottle},
+    {"Level2-2", "Biplane", {0, 0.5f}, 10, 3, kThrottle},
+    {"Level2-3", "Interceptor", {0, 0.5f}, 9, 4, kThrottle},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelIsWonByARecordedThrowAndPaysItsRewardOnce) {
@@ -98,6 +101,9 @@ const BandCase kBands[] = {
     {"Level1-2", "Dart", 0.15f, 0.30f},
     {"Level1-3", "Biplane", 0.10f, 0.25f, kThrottle},
     {"Level1-4", "Biplane", 0.05f, 0.20f, kThrottle},
+    {"Level2-1", "Biplane", 0.10f, 0.25f, kThrottle},
+    {"Level2-2", "Biplane", 0.05f, 0.20f, kThrottle},
+    {"Level2-3", "Interceptor", 0.05f, 0.15f, kThrottle},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelsWinFractionStaysInItsBand) {
