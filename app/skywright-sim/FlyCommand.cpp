@@ -37,15 +37,6 @@ constexpr long long kMaxSteps = 100'000'000;  // about 23 days of flight: a typo
 constexpr float kGroundHalfWidth = 100'000;   // world units either side of the launch point
 constexpr float kGroundThickness = 10;
 
-float ParseNumber(std::string_view text, std::string_view option) {
-  float value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    throw UsageError("option " + std::string(option) + " needs a finite number, not '" + std::string(text) +
-                     "'");
-  return value;
-}
-
 Vec2 ParsePair(std::string_view text, std::string_view option) {
   const auto comma = text.find(',');
   if (comma == std::string_view::npos)
@@ -96,21 +87,7 @@ FlyOptions ParseFlyOptions(const SimArguments& arguments) {
     if (t->empty()) throw UsageError("option --trace needs a file name");
     o.trace = *t;
   }
-  for (const std::string& axis : arguments.Values("--axis")) {
-    const auto equals = axis.find('=');
-    const std::string name = axis.substr(0, equals);
-    const bool known = name == GlobalNames::VerticalInputAxisName ||
-                       name == GlobalNames::HorizontalInputAxisName ||
-                       name == GlobalNames::AButtonInputAxisName || name == GlobalNames::BButtonInputAxisName;
-    if (equals == std::string::npos || !known)
-      throw UsageError(
-          "option --axis needs NAME=VALUE with NAME one of VerticalStick1, HorizontalStick2, AButton, "
-          "BButton, not '" +
-          axis + "'");
-    for (const auto& [held, value] : o.axes)
-      if (held == name) throw UsageError("control axis " + name + " is given twice");
-    o.axes.emplace_back(name, ParseNumber(std::string_view(axis).substr(equals + 1), "--axis"));
-  }
+  o.axes = ParseAxes(arguments);
   return o;
 }
 

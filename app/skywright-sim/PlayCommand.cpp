@@ -25,43 +25,14 @@ namespace {
 
 constexpr float kMaxSeconds = 3600;  // an hour of flight: beyond is a typo
 
-float Number(std::string_view text, std::string_view option) {
-  float value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    throw UsageError("option " + std::string(option) + " needs a finite number, not '" + std::string(text) +
-                     "'");
-  return value;
-}
-
 LevelThrow ParseThrow(std::string_view text) {
   const auto comma = text.find(',');
   if (comma == std::string_view::npos)
     throw UsageError("option --throw needs ANGLE_DEG,POWER, not '" + std::string(text) + "'");
-  LevelThrow t{Number(text.substr(0, comma), "--throw"), Number(text.substr(comma + 1), "--throw")};
+  LevelThrow t{ParseNumber(text.substr(0, comma), "--throw"), ParseNumber(text.substr(comma + 1), "--throw")};
   if (t.power < 0)
     throw UsageError("option --throw needs a power of 0 or more, not '" + std::string(text) + "'");
   return t;
-}
-
-std::vector<std::pair<std::string, float>> ParseAxes(const SimArguments& arguments) {
-  std::vector<std::pair<std::string, float>> axes;
-  for (const std::string& axis : arguments.Values("--axis")) {
-    const auto equals = axis.find('=');
-    const std::string name = axis.substr(0, equals);
-    const bool known = name == GlobalNames::VerticalInputAxisName ||
-                       name == GlobalNames::HorizontalInputAxisName ||
-                       name == GlobalNames::AButtonInputAxisName || name == GlobalNames::BButtonInputAxisName;
-    if (equals == std::string::npos || !known)
-      throw UsageError(
-          "option --axis needs NAME=VALUE with NAME one of VerticalStick1, HorizontalStick2, AButton, "
-          "BButton, not '" +
-          axis + "'");
-    for (const auto& held : axes)
-      if (held.first == name) throw UsageError("control axis " + name + " is given twice");
-    axes.emplace_back(name, Number(std::string_view(axis).substr(equals + 1), "--axis"));
-  }
-  return axes;
 }
 
 // A data folder for this run only, removed when the command ends.
@@ -101,7 +72,7 @@ int RunPlay(const SimArguments& arguments) {
   options.axes = ParseAxes(arguments);
   if (const auto t = arguments.Option("--throw")) options.toss = ParseThrow(*t);
   if (const auto s = arguments.Option("--seconds")) {
-    options.seconds = Number(*s, "--seconds");
+    options.seconds = ParseNumber(*s, "--seconds");
     if (options.seconds < 0 || options.seconds > kMaxSeconds)
       throw UsageError("option --seconds needs a length of flight from 0 to 3600, not '" + *s + "'");
   }

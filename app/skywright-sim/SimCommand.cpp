@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include "platform/core/Preferences.h"
 #include "platform/core/RecordFile.h"
 #include "platform/core/Storage.h"
+#include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
 #include "startup/FirstTimeLaunchSequence.h"
 
@@ -171,6 +174,35 @@ PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path) {
   } catch (const RecordError& e) {
     throw SimError(e.what());
   }
+}
+
+float ParseNumber(std::string_view text, std::string_view option) {
+  float value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    throw UsageError("option " + std::string(option) + " needs a finite number, not '" + std::string(text) +
+                     "'");
+  return value;
+}
+
+std::vector<std::pair<std::string, float>> ParseAxes(const SimArguments& arguments) {
+  std::vector<std::pair<std::string, float>> axes;
+  for (const std::string& axis : arguments.Values("--axis")) {
+    const auto equals = axis.find('=');
+    const std::string name = axis.substr(0, equals);
+    const bool known = name == GlobalNames::VerticalInputAxisName ||
+                       name == GlobalNames::HorizontalInputAxisName ||
+                       name == GlobalNames::AButtonInputAxisName || name == GlobalNames::BButtonInputAxisName;
+    if (equals == std::string::npos || !known)
+      throw UsageError(
+          "option --axis needs NAME=VALUE with NAME one of VerticalStick1, HorizontalStick2, AButton, "
+          "BButton, not '" +
+          axis + "'");
+    for (const auto& held : axes)
+      if (held.first == name) throw UsageError("control axis " + name + " is given twice");
+    axes.emplace_back(name, ParseNumber(std::string_view(axis).substr(equals + 1), "--axis"));
+  }
+  return axes;
 }
 
 }  // namespace sw::sim

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shared/PlaneRecords.h"
@@ -63,6 +64,12 @@ class ScratchDataFolder {
  private:
   std::string path_;
 };
+// A finite number for `option`; throws UsageError naming the option and the text otherwise.
+float ParseNumber(std::string_view text, std::string_view option);
+// Every --axis NAME=VALUE, NAME one of the four control axes and each at most once; throws
+// UsageError otherwise.
+std::vector<std::pair<std::string, float>> ParseAxes(const SimArguments& arguments);
+
 // Reads and checks a plane file given by path. Throws SimError naming the file.
 PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path);
 
