@@ -23,6 +23,15 @@ const Touch* Input::FindTouch(std::int64_t fingerId) const {
   return nullptr;
 }
 
+std::optional<Key> KeyFromName(std::string_view name) {
+  if (name == "Backspace") return Key::Backspace;
+  if (name == "Return") return Key::Return;
+  if (name == "Escape") return Key::Escape;
+  if (name == "Undo") return Key::Undo;
+  if (name == "Redo") return Key::Redo;
+  return std::nullopt;
+}
+
 bool Input::KeyPressed(Key key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }

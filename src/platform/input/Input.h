@@ -19,6 +19,7 @@
 // kDoubleTapDistance of it has that tap's count plus one.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,11 @@ namespace sw {
 
 // Keys the user interface reacts to (editing text fields, stepping back). Escape is also the
 // platform's back key (a phone's back button or gesture).
-enum class Key { Backspace, Return, Escape };
+// Keys the game reads. Undo and Redo are chords on a desktop: Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y.
+enum class Key { Backspace, Return, Escape, Undo, Redo };
+
+// "Backspace", "Return", "Escape", "Undo", "Redo"; none for any other name.
+std::optional<Key> KeyFromName(std::string_view name);
 
 class Input {
  public:

@@ -209,8 +209,10 @@ InputScript::ScriptStep InputScript::ParseStep(const Json& j, int index, const s
       break;
     case Action::Key:
       s.name = ReadString(arg, what, index, "key");
-      if (s.name != "Backspace" && s.name != "Return" && s.name != "Escape")
-        Bad(what, index, "'key' should be \"Backspace\", \"Return\" or \"Escape\", not \"" + s.name + "\"");
+      if (!KeyFromName(s.name))
+        Bad(what, index,
+            "'key' should be \"Backspace\", \"Return\", \"Escape\", \"Undo\" or \"Redo\", not \"" + s.name +
+                "\"");
       break;
     case Action::Screenshot:
       s.name = ReadString(arg, what, index, "screenshot");
@@ -240,8 +242,17 @@ InputScript::ScriptStep InputScript::ParseStep(const Json& j, int index, const s
         for (const auto& [key, value] : arg.items())
           if (key != "object" && key != "active")
             Bad(what, index, "'" + key + "' is not understood in an object expectation");
+      } else if (arg.contains("text")) {
+        s.expectText = true;
+        s.name = ReadString(arg["text"], what, index, "text");
+        if (!arg.contains("contains") || !arg["contains"].is_string())
+          Bad(what, index, "'expect' of a text needs a string \"contains\"");
+        s.contains = arg["contains"].get<std::string>();
+        for (const auto& [key, value] : arg.items())
+          if (key != "text" && key != "contains")
+            Bad(what, index, "'" + key + "' is not understood in a text expectation");
       } else {
-        Bad(what, index, "'expect' should name an \"axis\" or an \"object\"");
+        Bad(what, index, "'expect' should name an \"axis\", an \"object\" or a \"text\"");
       }
       break;
     }
@@ -343,7 +354,7 @@ bool InputScript::Run(const ScriptStep& s, Input& input) {
       input.TypeText(s.name);
       return true;
     case Action::Key:
-      input.PressKey(s.name == "Backspace" ? Key::Backspace : s.name == "Return" ? Key::Return : Key::Escape);
+      input.PressKey(*KeyFromName(s.name));
       return true;
     case Action::Screenshot:
       if (screenshot_)
@@ -357,6 +368,12 @@ bool InputScript::Run(const ScriptStep& s, Input& input) {
         const float v = VirtualAxes::Get(s.name);
         if (!(std::fabs(v - s.value) <= s.tolerance))
           Fail(s, "axis '" + s.name + "' is " + std::to_string(v) + ", expected " + std::to_string(s.value));
+      } else if (s.expectText) {
+        const std::optional<std::string> text = textReader_ ? textReader_(s.name) : std::nullopt;
+        if (!text)
+          Fail(s, "no text at '" + s.name + "'");
+        else if (text->find(s.contains) == std::string::npos)
+          Fail(s, "'" + s.name + "' says \"" + *text + "\", expected it to hold \"" + s.contains + "\"");
       } else {
         const SceneObject* o = Engine::Get().ActiveScene().Find(s.name, true);
         const bool active = o && o->ActiveInHierarchy();

@@ -27,10 +27,11 @@
 //                                        wait until that object is active in the scene (at most
 //                                        `timeout` frames, 600 if not given; then it fails)
 //   {"text": "Wing 2"}                   type text (into the text field being edited)
-//   {"key": "Backspace"}                 press Backspace, Return or Escape
+//   {"key": "Backspace"}                 press Backspace, Return, Escape, Undo or Redo
 //   {"screenshot": "after-buy.png"}      ask for a picture of this frame (see SetScreenshotHook)
 //   {"expect": {"axis": "AButton", "value": 1, "tolerance": 0.001}}
 //   {"expect": {"object": "Canvas/Dialog", "active": true}}
+//   {"expect": {"text": "Canvas/Summary/Text", "contains": "balanced"}}
 //                                        check a value; a mismatch is recorded as a failure
 //   {"log": "text"}                      write a line to the message log
 //   {"quit": true}                       ask the game to quit at the end of this frame
@@ -73,6 +74,8 @@ class InputScript {
   // Called with the file name of a "screenshot" step, before the frame is drawn: the hook should
   // save the picture of the frame that follows.
   using ScreenshotHook = std::function<void(const std::string& file)>;
+  // The text shown by the widget at an object path; nothing when there is no text there.
+  using TextReader = std::function<std::optional<std::string>(std::string_view path)>;
 
   static InputScript Load(const std::string& path);
   static InputScript ParseText(std::string_view text, const std::string& what);
@@ -81,6 +84,7 @@ class InputScript {
   void SetTargetResolver(TargetResolver resolver) { resolver_ = std::move(resolver); }
   void SetObjectResolver(ObjectResolver resolver) { objectResolver_ = std::move(resolver); }
   void SetScreenshotHook(ScreenshotHook hook) { screenshot_ = std::move(hook); }
+  void SetTextReader(TextReader reader) { textReader_ = std::move(reader); }
 
   // Runs this frame's part of the script: queues its events into `input` and sets its axes. Call
   // once per frame, before Input::NewFrame.
@@ -133,6 +137,8 @@ class InputScript {
     float tolerance = 1e-4f;
     bool active = true;
     bool expectAxis = false;
+    bool expectText = false;
+    std::string contains;  // what an expected text holds
   };
   struct Scheduled {
     int frame;
@@ -159,6 +165,7 @@ class InputScript {
   ObjectResolver objectResolver_;
   Vec2 screenSize_{1280, 720};  // of this frame's input
   ScreenshotHook screenshot_;
+  TextReader textReader_;
 };
 
 }  // namespace sw

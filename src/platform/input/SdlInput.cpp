@@ -109,6 +109,13 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         case SDLK_AC_BACK:  // a phone's back button
           PressKey(Key::Escape);
           break;
+        case SDLK_z:
+          if (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI))
+            PressKey((e.key.keysym.mod & KMOD_SHIFT) ? Key::Redo : Key::Undo);
+          break;
+        case SDLK_y:
+          if (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) PressKey(Key::Redo);
+          break;
         default:
           break;
       }

@@ -13,6 +13,7 @@
 #include "platform/render/NativeWindow.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiFont.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiSystem.h"
 
@@ -38,6 +39,12 @@ UiRuntime::UiRuntime(const std::string& inputScriptPath) {
     script_ = std::make_unique<InputScript>(InputScript::Load(inputScriptPath));
     script_->SetTargetResolver([](std::string_view path) { return UiSystem::ScreenCentreOf(path); });
     script_->SetObjectResolver(&ProjectedPositionOf);
+    script_->SetTextReader([](std::string_view path) -> std::optional<std::string> {
+      const SceneObject* o = Engine::Get().ActiveScene().Find(path, true);
+      const Text* text = o ? o->GetComponent<Text>() : nullptr;
+      if (!text) return std::nullopt;
+      return text->text;
+    });
     script_->SetScreenshotHook([this](const std::string& file) {
       if (Window::Current())
         pendingShots_.push_back(file);
