@@ -60,7 +60,8 @@ bool SameStep(const PlaneHistory::Step& a, const PlaneHistory::Step& b) {
   const LastPlaneState& x = *a.plane;
   const LastPlaneState& y = *b.plane;
   return x.PlaneName == y.PlaneName && x.addedParts == y.addedParts && x.modifiedParts == y.modifiedParts &&
-         x.soldParts == y.soldParts && x.repairedParts == y.repairedParts && x.LastPlaneTree() == y.LastPlaneTree();
+         x.soldParts == y.soldParts && x.repairedParts == y.repairedParts &&
+         x.LastPlaneTree() == y.LastPlaneTree();
 }
 
 }  // namespace
@@ -136,9 +137,9 @@ PlaneHistory::Step WorkshopHistory::Capture() const {
   const ActivePlaneManager::ActivePlane active = ActivePlaneManager::Instance().GetActivePlane();
   if (!active.root) return step;
   PlaneTreePersistence& store = PlaneTreePersistence::Instance();
-  const std::optional<PlaneTreeJsonFormat> tree = active.presentation
-                                                      ? store.CreateJsonFormatFromPlane(active.root, *active.presentation)
-                                                      : store.CreateJsonFormatFromPlane(active.root);
+  const std::optional<PlaneTreeJsonFormat> tree =
+      active.presentation ? store.CreateJsonFormatFromPlane(active.root, *active.presentation)
+                          : store.CreateJsonFormatFromPlane(active.root);
   if (!tree) return step;
   LastPlaneState state(*tree);
   if (const LastPlaneBill* bill = LastPlaneTracker::Bill()) bill->Capture(state);

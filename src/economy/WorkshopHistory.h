@@ -80,10 +80,10 @@ class WorkshopHistory : public Component {
   void ShowButtons();
 
   PlaneHistory history_;
-  bool started_ = false;   // the first frame's plane is the base
-  bool changed_ = false;   // the plane or the bill changed this frame
-  bool restart_ = false;   // another plane, or the plane was paid for
-  bool paid_ = false;      // the restart was a purchase
+  bool started_ = false;    // the first frame's plane is the base
+  bool changed_ = false;    // the plane or the bill changed this frame
+  bool restart_ = false;    // another plane, or the plane was paid for
+  bool paid_ = false;       // the restart was a purchase
   bool partAdded_ = false;  // a part was added this frame
   bool restoring_ = false;  // our own undo or redo is building the plane
 };

@@ -1,25 +1,17 @@
 #include "flight/LastPlaneState.h"
 
-#include "platform/core/Record.h"
-
 namespace sw {
 
-namespace {
-
-// A deep copy made the way the game copies records: written to JSON text and read back.
-PlaneTreeJsonFormat DeepCopy(const PlaneTreeJsonFormat& plane) {
-  return ReadRecord<PlaneTreeJsonFormat>(WriteRecord(plane), "remembered plane");
-}
-
-}  // namespace
-
+// The records hold only values (strings, numbers, vectors of records), so a plain copy is a deep
+// one: nothing of the remembered plane is shared with the scene's parts or with the caller. (It
+// used to go through JSON text, which gave the same records at many times the cost: the workshop
+// copies a plane at every change, and its undo keeps one copy a step.)
 std::optional<PlaneTreeJsonFormat> LastPlaneState::LastPlaneTree() const {
-  if (!lastPlane) return std::nullopt;
-  return DeepCopy(*lastPlane);
+  return lastPlane;
 }
 
 void LastPlaneState::SetLastPlaneTree(const PlaneTreeJsonFormat& plane) {
-  lastPlane = DeepCopy(plane);
+  lastPlane = plane;
   PlaneName = lastPlane->PlanePresentationData.PlaneName;
 }
 

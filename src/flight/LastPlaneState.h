@@ -26,7 +26,7 @@ class LastPlaneState {
 
   // A new deep copy of the stored plane every time; none when none is stored.
   std::optional<PlaneTreeJsonFormat> LastPlaneTree() const;
-  // Stores a deep copy (through the plane file's JSON text) and takes PlaneName from its
+  // Stores a deep copy and takes PlaneName from its
   // presentation record.
   void SetLastPlaneTree(const PlaneTreeJsonFormat& plane);
   // Forgets the plane and its name.

@@ -12,9 +12,11 @@
 #include <numeric>
 #include <utility>
 
+#include "economy/PlaneTreeCostTracker.h"
 #include "economy/SavedPlanePanelPopulator.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/LastPlaneTracker.h"
+#include "plane/PlanePart.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LaunchNotices.h"
@@ -170,6 +172,21 @@ TEST_F(PlayerScriptsTest, ANewPlayerTakesAPremadePlaneGoesToTheMenuAndComesBack)
   for (const std::string& f : failures) ADD_FAILURE() << f;
   EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Workshop");
   EXPECT_FLOAT_EQ(Money(), startMoney_);  // the premade plane was never paid for
+}
+
+TEST_F(PlayerScriptsTest, ATailHeavyPlanePutRightThenUndoneAndRedone) {
+  // The script checks the verdicts and the bill at every step; here the end of it: back to the
+  // empty stand by undo, then the body redone.
+  for (const std::string& f : Play("WorkshopBalanceUndo.json")) ADD_FAILURE() << f;
+  const auto active = ActivePlaneManager::Instance().GetActivePlane();
+  ASSERT_NE(active.root, nullptr);
+  EXPECT_EQ(active.root->GetComponentsInChildren<PlanePart>(true).size(), 1u);
+  EXPECT_FLOAT_EQ(PlaneTreeCostTracker::Instance().GetCurrentCost(), 25);
+  EXPECT_FLOAT_EQ(Money(), startMoney_);  // nothing was bought
+  if (Drawn()) {
+    EXPECT_TRUE(fs::Exists(Shot("workshop-undo-tail-heavy.png")));
+    EXPECT_TRUE(fs::Exists(Shot("workshop-redo-balanced.png")));
+  }
 }
 
 // The purchase script taps widgets by path and drops parts at the plane's own parts, so it plays

@@ -12,8 +12,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/NativeWindow.h"
 #include "platform/render/Screen.h"
-#include "platform/ui/UiFont.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFont.h"
 #include "platform/ui/UiPainter.h"
 #include "platform/ui/UiSystem.h"
 
