@@ -133,6 +133,25 @@ TEST_F(InputScriptTest, AxesAreSetAndExpectationsChecked) {
   EXPECT_NE(s.Failures()[0].find("AButton"), std::string::npos) << s.Failures()[0];
 }
 
+TEST_F(InputScriptTest, TextsAreReadThroughTheReaderAndKeysPressedByName) {
+  InputScript s = Script(R"([{"expect": {"text": "Summary", "contains": "balanced"}},
+                             {"expect": {"text": "Summary", "contains": "tail-heavy"}},
+                             {"expect": {"text": "Nowhere", "contains": "x"}},
+                             {"key": "Undo"}, {"key": "Redo"}])");
+  s.SetTextReader([](std::string_view path) -> std::optional<std::string> {
+    if (path == "Summary") return "balanced, margin +6%";
+    return std::nullopt;
+  });
+  Frame(s);
+  ASSERT_EQ(s.Failures().size(), 2u);
+  EXPECT_NE(s.Failures()[0].find("says \"balanced, margin +6%\", expected it to hold \"tail-heavy\""),
+            std::string::npos)
+      << s.Failures()[0];
+  EXPECT_NE(s.Failures()[1].find("no text at 'Nowhere'"), std::string::npos) << s.Failures()[1];
+  EXPECT_TRUE(in.KeyPressed(Key::Undo));
+  EXPECT_TRUE(in.KeyPressed(Key::Redo));
+}
+
 TEST_F(InputScriptTest, WaitForHoldsTheScriptUntilTheObjectIsActive) {
   Scene& scene = Engine::Get().ActiveScene();
   SceneObject* dialog = scene.CreateObject("Dialog");
@@ -238,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"[{\"wait\": -1}]", "'wait' should be a whole number of at least 0"},
         BadScript{"[{\"axis\": \"AButton\"}]", "needs a number \"value\""},
         BadScript{"[{\"key\": \"Space\"}]", "'key' should be"},
-        BadScript{"[{\"expect\": {\"touches\": 1}}]", "should name an \"axis\" or an \"object\""},
+        BadScript{"[{\"expect\": {\"touches\": 1}}]", "should name an \"axis\", an \"object\" or a \"text\""},
+        BadScript{"[{\"expect\": {\"text\": \"Canvas/Label\"}}]", "needs a string \"contains\""},
         BadScript{"[{\"tap\": \"\"}]", "names no object"},
         BadScript{"[{\"tap\": {\"screen\": [0.5]}}]", "'tap' should be a screen position"},
         BadScript{"[{\"tap\": {\"object\": \"Plane\", \"offset\": [1]}}]", "'offset' of 'tap' should be"},
