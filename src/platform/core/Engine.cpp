@@ -157,4 +157,26 @@ void Engine::Reset() {
   Time::Reset();
 }
 
+ScopedActiveScene::ScopedActiveScene(Scene& scene, TimeState& clock)
+    : previous_(Engine::Get().override_), scene_(scene), clock_(clock), saved_(Time::Mutable()) {
+  Engine::Get().override_ = &scene;
+  Time::Mutable() = clock_;
+}
+
+void ScopedActiveScene::RunFixedFrame() {
+  auto& t = Time::Mutable();
+  ++t.frameCount;
+  t.unscaledDeltaTime = t.fixedDeltaTime;
+  t.unscaledTime += t.fixedDeltaTime;
+  t.deltaTime = t.fixedDeltaTime * t.timeScale;
+  t.time += t.deltaTime;
+  scene_.RunFrame(1);
+}
+
+ScopedActiveScene::~ScopedActiveScene() {
+  clock_ = Time::Mutable();
+  Time::Mutable() = saved_;
+  Engine::Get().override_ = previous_;
+}
+
 }  // namespace sw

@@ -19,6 +19,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 
 namespace sw {
 
@@ -26,7 +27,7 @@ class Engine {
  public:
   static Engine& Get();
 
-  Scene& ActiveScene() { return *scene_; }
+  Scene& ActiveScene() { return override_ ? *override_ : *scene_; }
 
   // Asks for `name` to replace the running scene at the end of this frame. False (and nothing
   // happens) when no such scene can be loaded.
@@ -79,12 +80,35 @@ class Engine {
   void Replace(std::unique_ptr<Scene> next);
 
   std::unique_ptr<Scene> scene_;
+  Scene* override_ = nullptr;  // a scene run for a moment beside the running one
+  friend class ScopedActiveScene;
   std::string pendingScene_;
   std::unique_ptr<Scene> preparedScene_;  // built by LoadSceneChecked, swapped in at frame end
   std::map<std::string, Alias, std::less<>> aliases_;
   std::map<std::string, std::function<void(Scene&)>, std::less<>> builders_;
   bool fixedStepMode_ = false;
   bool quitRequested_ = false;
+};
+
+// Makes `scene` the active scene, with a clock of its own, until the end of the block: a scene
+// stepped beside the running one (a flight run in the background) finds its own services, raises
+// its own events and advances its own time, and leaves the running scene's untouched. The running
+// scene is not drawn differently and its frame does not run. Not nested.
+class ScopedActiveScene {
+ public:
+  ScopedActiveScene(Scene& scene, TimeState& clock);
+  ~ScopedActiveScene();
+  // One frame of the scene with exactly one fixed step, as the running game's frame is in
+  // fixed-step mode (the clock advances by one step).
+  void RunFixedFrame();
+  ScopedActiveScene(const ScopedActiveScene&) = delete;
+  ScopedActiveScene& operator=(const ScopedActiveScene&) = delete;
+
+ private:
+  Scene* previous_;
+  Scene& scene_;
+  TimeState& clock_;
+  TimeState saved_;
 };
 
 }  // namespace sw

@@ -7,7 +7,13 @@
 //   - Every instance registers itself when it wakes (also one placed in a scene file); the newest
 //     wins.
 //   - Nothing survives a scene change: the next scene's first Instance() makes a fresh one.
+//   - Each scene has its own: while another scene is made active for a moment (a flight run
+//     beside the workshop, see ScopedActiveScene), Instance() finds or makes that scene's
+//     instance, and the first scene's is found again afterwards.
 // A service derives from Service<Self> and, if it overrides Awake, calls Service<Self>::Awake().
+#include <utility>
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 namespace sw {
@@ -16,22 +22,47 @@ template <class T>
 class Service : public Component {
  public:
   static T& Instance() {
-    if (T* existing = instance_.Get(); existing && !existing->IsBeingDestroyed()) return *existing;
+    if (T* existing = Existing()) return *existing;
     SceneObject* object = Engine::Get().ActiveScene().CreateObject(T::kTypeName);
     T* created = object->AddComponent<T>();
-    instance_ = Handle<T>(created);  // also when the object is inactive and Awake waits
+    Register(created);  // also when the object is inactive and Awake waits
     return *created;
   }
-  // The instance if there is one, without creating it.
+  // The active scene's instance if there is one, without creating it.
   static T* Existing() {
-    T* existing = instance_.Get();
-    return existing && !existing->IsBeingDestroyed() ? existing : nullptr;
+    const Scene* scene = &Engine::Get().ActiveScene();
+    T* existing = Alive(instance_);
+    if (existing && existing->GetScene() == scene) return existing;
+    // Another scene's instance woke last (a scene run beside this one): this scene's own waits
+    // aside, and becomes the instance again.
+    for (Handle<T>& aside : aside_) {
+      T* other = Alive(aside);
+      if (!other || other->GetScene() != scene) continue;
+      std::swap(aside, instance_);
+      return other;
+    }
+    if (existing && !existing->GetScene()) return existing;  // not in any scene yet
+    return nullptr;
   }
 
-  void Awake() override { instance_ = Handle<T>(static_cast<T*>(this)); }
+  void Awake() override { Register(static_cast<T*>(this)); }
 
  private:
+  static T* Alive(const Handle<T>& h) {
+    T* t = h.Get();
+    return t && !t->IsBeingDestroyed() ? t : nullptr;
+  }
+  static void Register(T* self) {
+    T* current = Alive(instance_);
+    if (current && current != self && current->GetScene() && current->GetScene() != self->GetScene()) {
+      std::erase_if(aside_, [](const Handle<T>& h) { return !Alive(h); });
+      aside_.push_back(instance_);
+    }
+    instance_ = Handle<T>(self);
+  }
+
   inline static Handle<T> instance_{};
+  inline static std::vector<Handle<T>> aside_{};  // other scenes' instances
 };
 
 // Components placed in a scene by hand whose Instance() only finds the one that is there
