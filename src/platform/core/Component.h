@@ -15,9 +15,9 @@
 // A disabled component, or one on an inactive object, gets no frame, step or contact calls.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -131,18 +131,18 @@ class Component {
 // Declares a component type's name (and the frame calls it overrides: a member pointer to a hook
 // the type does not override still has the type of Component's own). Put it in the public part of
 // the class body.
-#define SW_COMPONENT(Type)                                                                           \
-  static constexpr const char* kTypeName = #Type;                                                    \
-  const char* TypeName() const override {                                                            \
-    return kTypeName;                                                                                \
-  }                                                                                                  \
-  unsigned CalledPhases() const override {                                                           \
-    using Hook_ = void (::sw::Component::*)();                                                       \
-    constexpr unsigned phases =                                                                      \
-        (std::is_same_v<decltype(&Type::FixedUpdate), Hook_> ? 0u : kPhaseFixedUpdate) |            \
-        (std::is_same_v<decltype(&Type::Update), Hook_> ? 0u : kPhaseUpdate) |                       \
-        (std::is_same_v<decltype(&Type::LateUpdate), Hook_> ? 0u : kPhaseLateUpdate);                \
-    return typeid(*this) == typeid(Type) ? phases : kEveryPhase;                                     \
+#define SW_COMPONENT(Type)                                                               \
+  static constexpr const char* kTypeName = #Type;                                        \
+  const char* TypeName() const override {                                                \
+    return kTypeName;                                                                    \
+  }                                                                                      \
+  unsigned CalledPhases() const override {                                               \
+    using Hook_ = void (::sw::Component::*)();                                           \
+    constexpr unsigned phases =                                                          \
+        (std::is_same_v<decltype(&Type::FixedUpdate), Hook_> ? 0u : kPhaseFixedUpdate) | \
+        (std::is_same_v<decltype(&Type::Update), Hook_> ? 0u : kPhaseUpdate) |           \
+        (std::is_same_v<decltype(&Type::LateUpdate), Hook_> ? 0u : kPhaseLateUpdate);    \
+    return typeid(*this) == typeid(Type) ? phases : kEveryPhase;                         \
   }
 
 }  // namespace sw

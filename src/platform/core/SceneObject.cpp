@@ -82,6 +82,24 @@ Vec3 Transform::Position() const {
   return Vec3(LocalToWorldMatrix()[3]);
 }
 
+Vec3 Transform::PositionWithoutCaching() const {
+  // The transforms from this one up to the first whose world matrix is cached (or the root)...
+  constexpr int kMaxDepth = 32;
+  const Transform* chain[kMaxDepth];
+  int n = 0;
+  const Transform* t = this;
+  for (; t && t->dirty_; t = t->owner_.parent_ ? &t->owner_.parent_->transform_ : nullptr) {
+    if (n == kMaxDepth) return Position();  // deeper than any plane: the cached way
+    chain[n++] = t;
+  }
+  if (n == 0) return Vec3(world_[3]);
+  // ...then down again, each world matrix the parent's times the local one, as
+  // LocalToWorldMatrix() multiplies them.
+  Mat4 world = t ? t->world_ * chain[n - 1]->LocalMatrix() : chain[n - 1]->LocalMatrix();
+  for (int i = n - 2; i >= 0; --i) world = world * chain[i]->LocalMatrix();
+  return Vec3(world[3]);
+}
+
 void Transform::SetPosition(const Vec3& p) {
   if (owner_.parent_) {
     SetLocalPosition(Vec3(owner_.parent_->transform_.WorldToLocalMatrix() * Vec4(p, 1)));

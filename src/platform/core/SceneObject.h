@@ -41,6 +41,11 @@ class Transform {
   void SetLocalScale(const Vec3& s);
 
   Vec3 Position() const;
+  // Position(), to the bit, without filling the world-matrix caches of this object and the
+  // parents it had to recompute: for a reader that wants one point of an object per physics
+  // step and nothing else of it (a thruster's speed). Caches filled there would be emptied again
+  // by the next move of the root, a walk over every object they cover.
+  Vec3 PositionWithoutCaching() const;
   void SetPosition(const Vec3& p);
   Quat Rotation() const;
   void SetRotation(const Quat& q);
