@@ -34,15 +34,17 @@ function(sw_link_whole target)
   target_link_libraries(${target} PRIVATE ${items})
 endfunction()
 
-# sw_layer(name DIRS folder... DEPS ...): one static library of every .cpp under the given
-# folders of src/ (a folder that does not exist yet gives an empty library).
+# sw_layer(name DIRS folder... [EXCLUDE file...] DEPS ...): one static library of every .cpp under
+# the given folders of src/ but the EXCLUDE ones (full paths; a folder that does not exist yet
+# gives an empty library).
 #
 # Its include root holds links to its own folders only, and it sees the folders of what it links
 # through their include roots. So a file includes "plane/PartId.h" only where the plane layer is
 # below it, and an include that runs upward stops the build with "No such file or directory".
 function(sw_layer name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(root ${CMAKE_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${root})
   set(sources)
   foreach(d ${ARG_DIRS})
     get_filename_component(parent ${root}/${d} DIRECTORY)
@@ -51,6 +53,9 @@ function(sw_layer name)
     file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${d}/*.cpp)
     list(APPEND sources ${s})
   endforeach()
+  if(ARG_EXCLUDE AND sources)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
   if(NOT sources)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()

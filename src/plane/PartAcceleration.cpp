@@ -9,13 +9,13 @@ namespace sw {
 SW_REGISTER_COMPONENT(PartAcceleration)
 
 void PartAcceleration::Start() {
-  lastPosition = GetTransform().Position();
+  lastPosition = GetTransform().PositionWithoutCaching();
 }
 
 void PartAcceleration::FixedUpdate() {
   const float dt = Time::DeltaTime();
   if (!(dt > 0)) return;
-  const Vec3 position = GetTransform().Position();
+  const Vec3 position = GetTransform().PositionWithoutCaching();
   Velocity = (position - lastPosition) / dt;
   Acceleration = (Velocity - lastVelocity) / dt;
   lastVelocity = Velocity;

@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -104,6 +106,14 @@ class Component {
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
 
+  // Which of FixedUpdate, Update and LateUpdate this component's type overrides (kPhase... bits):
+  // the scene calls each only on the components that have it, so the many parts that only hold
+  // data cost nothing per frame. Declared by SW_COMPONENT for its own type; any other type (one
+  // derived without the macro) gets every call, as it would without the lists.
+  static constexpr unsigned kPhaseFixedUpdate = 1, kPhaseUpdate = 2, kPhaseLateUpdate = 4;
+  static constexpr unsigned kEveryPhase = 7;
+  virtual unsigned CalledPhases() const { return kEveryPhase; }
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -118,11 +128,21 @@ class Component {
   std::vector<Subscription> subscriptions_;
 };
 
-// Declares a component type's name. Put it in the public part of the class body.
-#define SW_COMPONENT(Type)                        \
-  static constexpr const char* kTypeName = #Type; \
-  const char* TypeName() const override {         \
-    return kTypeName;                             \
+// Declares a component type's name (and the frame calls it overrides: a member pointer to a hook
+// the type does not override still has the type of Component's own). Put it in the public part of
+// the class body.
+#define SW_COMPONENT(Type)                                                               \
+  static constexpr const char* kTypeName = #Type;                                        \
+  const char* TypeName() const override {                                                \
+    return kTypeName;                                                                    \
+  }                                                                                      \
+  unsigned CalledPhases() const override {                                               \
+    using Hook_ = void (::sw::Component::*)();                                           \
+    constexpr unsigned phases =                                                          \
+        (std::is_same_v<decltype(&Type::FixedUpdate), Hook_> ? 0u : kPhaseFixedUpdate) | \
+        (std::is_same_v<decltype(&Type::Update), Hook_> ? 0u : kPhaseUpdate) |           \
+        (std::is_same_v<decltype(&Type::LateUpdate), Hook_> ? 0u : kPhaseLateUpdate);    \
+    return typeid(*this) == typeid(Type) ? phases : kEveryPhase;                         \
   }
 
 }  // namespace sw

@@ -20,6 +20,9 @@ Scene::~Scene() {
   routines_.Clear();
   invocations_.clear();
   live_.clear();
+  fixedLive_.clear();
+  updateLive_.clear();
+  lateLive_.clear();
   systemIndex_.clear();
   systems_.clear();
 }
@@ -41,6 +44,7 @@ SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> tree, Transform* parent, 
     if (parent->Object().scene_ != this)
       throw std::logic_error("the parent of '" + raw->Name() + "' is in another scene");
     raw->parent_ = &parent->Object();
+    raw->transform_.NoteChangeAbove();
     parent->Object().children_.push_back(std::move(tree));
     NoteStructureChange();
   } else {
@@ -102,6 +106,7 @@ std::unique_ptr<SceneObject> Scene::CloneTree(const SceneObject& original, Clone
   t.localPosition_ = o.localPosition_;
   t.localRotation_ = o.localRotation_;
   t.localScale_ = o.localScale_;
+  t.NoteLocalChange();
   for (const auto& c : original.components_) {
     std::unique_ptr<Component> cc = ComponentRegistry::Create(c->TypeName());
     if (!cc) throw std::logic_error(std::string("component type '") + c->TypeName() + "' is not registered");
@@ -139,6 +144,7 @@ void Scene::WakePendingRoots() {
 void Scene::AppendLooseChild(SceneObject& parent, std::unique_ptr<SceneObject> child) {
   if (parent.scene_ || child->scene_) throw std::logic_error("AppendLooseChild is for trees in no scene");
   child->parent_ = &parent;
+  child->transform_.NoteChangeAbove();
   child->transform_.dirty_ = false;
   child->transform_.MarkDirty();
   parent.children_.push_back(std::move(child));
@@ -235,6 +241,10 @@ void Scene::WakeComponent(Component& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
     live_.push_back({&c, c.id_});
+    const unsigned phases = c.CalledPhases();
+    if (phases & Component::kPhaseFixedUpdate) fixedLive_.push_back({&c, c.id_});
+    if (phases & Component::kPhaseUpdate) updateLive_.push_back({&c, c.id_});
+    if (phases & Component::kPhaseLateUpdate) lateLive_.push_back({&c, c.id_});
     c.Awake();
   }
   if (c.enabled_ && c.object_->activeInHierarchy_ && !c.enabledCalled_) {
@@ -290,11 +300,11 @@ void Scene::RunFixedStep() {
   auto& t = Time::Mutable();
   t.fixedTime += t.fixedDeltaTime;
   t.inFixedStep = true;
-  const std::size_t n = live_.size();
+  const std::size_t n = fixedLive_.size();
   {
     const WalkGuard walk(walking_);
     for (std::size_t i = 0; i < n; ++i) {
-      Component* c = live_[i].component;
+      Component* c = fixedLive_[i].component;
       if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->FixedUpdate();
     }
   }
@@ -308,11 +318,11 @@ void Scene::RunFrame(int fixedSteps) {
     RunFixedStep();
     RunStarts();
   }
-  std::size_t n = live_.size();
+  std::size_t n = updateLive_.size();
   {
     const WalkGuard walk(walking_);
     for (std::size_t i = 0; i < n; ++i) {
-      Component* c = live_[i].component;
+      Component* c = updateLive_[i].component;
       if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->Update();
     }
   }
@@ -322,11 +332,11 @@ void Scene::RunFrame(int fixedSteps) {
     return static_cast<const Component*>(owner)->Object().ActiveInHierarchy();
   });
   TickInvokes();
-  n = live_.size();
+  n = lateLive_.size();
   {
     const WalkGuard walk(walking_);
     for (std::size_t i = 0; i < n; ++i) {
-      Component* c = live_[i].component;
+      Component* c = lateLive_[i].component;
       if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->LateUpdate();
     }
   }
@@ -476,7 +486,8 @@ void Scene::FlushDestroyed() {
   }
   if (liveDirty_) {
     // Entries whose component is gone read as none in the registry.
-    std::erase_if(live_, [](const LiveEntry& e) { return ObjectRegistry::Get(e.id) != e.component; });
+    const auto gone = [](const LiveEntry& e) { return ObjectRegistry::Get(e.id) != e.component; };
+    for (auto* list : {&live_, &fixedLive_, &updateLive_, &lateLive_}) std::erase_if(*list, gone);
     liveDirty_ = false;
   }
 }

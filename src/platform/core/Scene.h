@@ -170,7 +170,10 @@ class Scene {
     Component* component;
     ObjectId id;  // tells a deleted component from a new one at the same address
   };
-  std::vector<LiveEntry> live_;       // awoken components, in wake order
+  std::vector<LiveEntry> live_;  // awoken components, in wake order
+  // The awoken components whose type has FixedUpdate, Update, LateUpdate, each in wake order (the
+  // order live_ has them in): a frame walks only these, not every component.
+  std::vector<LiveEntry> fixedLive_, updateLive_, lateLive_;
   std::vector<ObjectId> startQueue_;  // awoken, not yet started
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Invocation> invocations_;

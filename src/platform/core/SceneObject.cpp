@@ -9,6 +9,7 @@ namespace sw {
 
 namespace {
 std::uint64_t structureVersion = 0;
+std::uint64_t transformVersion = 0;
 }  // namespace
 
 std::uint64_t StructureVersion() {
@@ -21,6 +22,17 @@ void NoteStructureChange() {
 
 // ---------------- Transform ----------------
 
+Transform::Transform(SceneObject& owner) : owner_(owner), localVersion_(++transformVersion) {}
+
+void Transform::NoteLocalChange() {
+  localVersion_ = ++transformVersion;
+  NoteChangeAbove();
+}
+
+void Transform::NoteChangeAbove() {
+  for (SceneObject* p = owner_.parent_; p; p = p->parent_) ++p->transform_.belowVersion_;
+}
+
 void Transform::MarkDirty() {
   if (dirty_) return;  // children of a dirty transform are dirty already
   dirty_ = true;
@@ -29,30 +41,37 @@ void Transform::MarkDirty() {
 
 void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;
+  NoteLocalChange();
   dirty_ = false;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
   localRotation_ = glm::normalize(q);
+  NoteLocalChange();
   dirty_ = false;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
   localScale_ = s;
+  NoteLocalChange();
   dirty_ = false;
   MarkDirty();
 }
 
-Mat4 Transform::LocalMatrix() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+const Mat4& Transform::LocalMatrix() const {
+  if (localMatrixVersion_ != localVersion_) {
+    const Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
+    localMatrix_ = glm::scale(m, localScale_);
+    localMatrixVersion_ = localVersion_;
+  }
+  return localMatrix_;
 }
 
 const Mat4& Transform::LocalToWorldMatrix() const {
   if (dirty_) {
-    const Mat4 local = LocalMatrix();
+    const Mat4& local = LocalMatrix();
     world_ = owner_.parent_ ? owner_.parent_->transform_.LocalToWorldMatrix() * local : local;
     dirty_ = false;
   }
@@ -61,6 +80,24 @@ const Mat4& Transform::LocalToWorldMatrix() const {
 
 Vec3 Transform::Position() const {
   return Vec3(LocalToWorldMatrix()[3]);
+}
+
+Vec3 Transform::PositionWithoutCaching() const {
+  // The transforms from this one up to the first whose world matrix is cached (or the root)...
+  constexpr int kMaxDepth = 32;
+  const Transform* chain[kMaxDepth];
+  int n = 0;
+  const Transform* t = this;
+  for (; t && t->dirty_; t = t->owner_.parent_ ? &t->owner_.parent_->transform_ : nullptr) {
+    if (n == kMaxDepth) return Position();  // deeper than any plane: the cached way
+    chain[n++] = t;
+  }
+  if (n == 0) return Vec3(world_[3]);
+  // ...then down again, each world matrix the parent's times the local one, as
+  // LocalToWorldMatrix() multiplies them.
+  Mat4 world = t ? t->world_ * chain[n - 1]->LocalMatrix() : chain[n - 1]->LocalMatrix();
+  for (int i = n - 2; i >= 0; --i) world = world * chain[i]->LocalMatrix();
+  return Vec3(world[3]);
 }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -205,7 +242,9 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
       oldList->erase(it);
       break;
     }
+  NoteChangeAbove();  // what hangs below the old parents has changed too
   owner_.parent_ = newParent;
+  NoteLocalChange();
   NoteStructureChange();
   if (newParent) {
     newParent->children_.push_back(std::move(self));
@@ -220,6 +259,7 @@ void Transform::SetParent(Transform* parentTransform, bool worldPositionStays) {
     Vec3 parentScale = newParent ? newParent->transform_.LossyScale() : Vec3(1);
     for (int i = 0; i < 3; ++i)
       if (parentScale[i] != 0) localScale_[i] = worldScale[i] / parentScale[i];
+    NoteLocalChange();
     dirty_ = false;
     MarkDirty();
   }

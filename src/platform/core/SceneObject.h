@@ -27,7 +27,7 @@ void NoteStructureChange();
 // world placement they make through the parents. World matrices are cached and refreshed lazily.
 class Transform {
  public:
-  explicit Transform(SceneObject& owner) : owner_(owner) {}
+  explicit Transform(SceneObject& owner);
 
   SceneObject& Object() const { return owner_; }
 
@@ -41,6 +41,11 @@ class Transform {
   void SetLocalScale(const Vec3& s);
 
   Vec3 Position() const;
+  // Position(), to the bit, without filling the world-matrix caches of this object and the
+  // parents it had to recompute: for a reader that wants one point of an object per physics
+  // step and nothing else of it (a thruster's speed). Caches filled there would be emptied again
+  // by the next move of the root, a walk over every object they cover.
+  Vec3 PositionWithoutCaching() const;
   void SetPosition(const Vec3& p);
   Quat Rotation() const;
   void SetRotation(const Quat& q);
@@ -51,8 +56,15 @@ class Transform {
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
 
   const Mat4& LocalToWorldMatrix() const;
+  // Changes whenever the local position, rotation or scale is set (even to the same value) or the
+  // parent changes, to a number no transform has had before: a cache of anything computed from
+  // the local placement is good while this has not moved.
+  std::uint64_t LocalVersion() const { return localVersion_; }
+  // Moves whenever the local placement (or the parent) of any object below this one changes, this
+  // one's own excluded: what lies under it is where it was while this has not moved.
+  std::uint64_t BelowVersion() const { return belowVersion_; }
   Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
-  Mat4 LocalMatrix() const;
+  const Mat4& LocalMatrix() const;
 
   Vec3 TransformPoint(const Vec3& local) const { return Vec3(LocalToWorldMatrix() * Vec4(local, 1)); }
   Vec3 InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocalMatrix() * Vec4(world, 1)); }
@@ -86,6 +98,8 @@ class Transform {
   friend class SceneObject;
   friend class Scene;
   void MarkDirty();
+  void NoteLocalChange();
+  void NoteChangeAbove();  // tells every object above this one
 
   SceneObject& owner_;
   Vec3 localPosition_{0};
@@ -93,6 +107,13 @@ class Transform {
   Vec3 localScale_{1};
   mutable Mat4 world_{1};
   mutable bool dirty_ = true;
+  std::uint64_t localVersion_;
+  std::uint64_t belowVersion_ = 0;
+  // LocalMatrix() as computed for the local version localMatrixVersion_ (0: never): most objects
+  // never move against their parent, so a world matrix refreshed after its root moved needs only
+  // the product with the parent's.
+  mutable Mat4 localMatrix_{1};
+  mutable std::uint64_t localMatrixVersion_ = 0;
 };
 
 class SceneObject {

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/ComponentRegistry.h"
@@ -70,6 +71,29 @@ class ImmediateDestroyer : public Component {
 };
 SW_REGISTER_COMPONENT(ImmediateDestroyer)
 
+// Overrides only Update: the frame calls nothing else of it.
+class UpdateOnly : public Component {
+ public:
+  SW_COMPONENT(UpdateOnly)
+  void Update() override { Calls().push_back("u.Update"); }
+};
+SW_REGISTER_COMPONENT(UpdateOnly)
+
+// Holds data only: no frame hooks at all.
+class DataOnly : public Component {
+ public:
+  SW_COMPONENT(DataOnly)
+};
+SW_REGISTER_COMPONENT(DataOnly)
+
+// A component type derived from one with no frame hooks, without a declaration of its own: it
+// still gets every call it overrides.
+class DerivedWithoutDeclaration : public DataOnly {
+ public:
+  void FixedUpdate() override { Calls().push_back("d.FixedUpdate"); }
+  void LateUpdate() override { Calls().push_back("d.LateUpdate"); }
+};
+
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,6 +126,34 @@ TEST_F(SceneTest, LifecycleRunsInTheDocumentedOrder) {
   Engine::Get().Frame(0);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnDisable",
                                                "a.OnDestroy"}));
+}
+
+TEST_F(SceneTest, EachFrameCallReachesTheComponentsThatHaveItInWakeOrder) {
+  EXPECT_EQ(UpdateOnly().CalledPhases(), Component::kPhaseUpdate);
+  EXPECT_EQ(DataOnly().CalledPhases(), 0u);
+  EXPECT_EQ(Recorder().CalledPhases(), Component::kEveryPhase);
+  EXPECT_EQ(DerivedWithoutDeclaration().CalledPhases(), Component::kEveryPhase);
+
+  SceneObject* o = scene().CreateObject("o");
+  o->AddComponent<DataOnly>();
+  AddRecorder("a");
+  o->AddComponent<UpdateOnly>();
+  o->AttachComponent(std::make_unique<DerivedWithoutDeclaration>());
+  AddRecorder("b");
+  Engine::Get().SetFixedStepMode(true);
+  Engine::Get().Frame(0);
+  Calls().clear();
+  Engine::Get().Frame(0);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.FixedUpdate", "d.FixedUpdate", "b.FixedUpdate", "a.Update",
+                                               "u.Update", "b.Update", "a.LateUpdate", "d.LateUpdate",
+                                               "b.LateUpdate"}));
+  // A destroyed component leaves every list it was in.
+  scene().Destroy(o);
+  Engine::Get().Frame(0);
+  Calls().clear();
+  Engine::Get().Frame(0);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update",
+                                               "a.LateUpdate", "b.LateUpdate"}));
 }
 
 struct StepCase {
@@ -264,6 +316,61 @@ TEST_F(SceneTest, TransformsComposeAndReparentKeepsWorldOrLocal) {
   b->GetTransform().SetParent(nullptr, false);
   EXPECT_NEAR(b->GetTransform().Position().x, 0.5f, 1e-5) << "local placement kept";
   EXPECT_THROW(a->GetTransform().SetParent(&a->GetTransform()), std::logic_error);
+}
+
+TEST_F(SceneTest, LocalVersionsMoveWithEveryPlacementAndBelowVersionsWithEveryChangeUnder) {
+  SceneObject* root = scene().CreateObject("root");
+  SceneObject* mid = scene().CreateObject("mid", &root->GetTransform());
+  SceneObject* leaf = scene().CreateObject("leaf", &mid->GetTransform());
+  SceneObject* other = scene().CreateObject("other");
+  const auto versions = [](SceneObject* o) {
+    return std::pair(o->GetTransform().LocalVersion(), o->GetTransform().BelowVersion());
+  };
+  const auto r0 = versions(root), m0 = versions(mid), l0 = versions(leaf), o0 = versions(other);
+  EXPECT_NE(l0.first, m0.first) << "no two transforms share a version";
+
+  leaf->GetTransform().SetLocalPosition(leaf->GetTransform().LocalPosition());  // the same value
+  EXPECT_NE(versions(leaf).first, l0.first);
+  EXPECT_EQ(versions(leaf).second, l0.second) << "its own change is not below it";
+  EXPECT_NE(versions(mid).second, m0.second);
+  EXPECT_NE(versions(root).second, r0.second);
+  EXPECT_EQ(versions(other), o0);
+
+  // The root's own move changes nothing below it.
+  const auto r1 = versions(root), m1 = versions(mid);
+  root->GetTransform().SetPositionAndRotation({5, 1, 0}, QuatFromZ(30));
+  EXPECT_NE(versions(root).first, r1.first);
+  EXPECT_EQ(versions(root).second, r1.second);
+  EXPECT_EQ(versions(mid), m1);
+
+  // Moving the leaf to another tree changes what lies below both its old and its new parents.
+  const auto r2 = versions(root), o2 = versions(other);
+  leaf->GetTransform().SetParent(&other->GetTransform());
+  EXPECT_NE(versions(root).second, r2.second);
+  EXPECT_NE(versions(other).second, o2.second);
+}
+
+TEST_F(SceneTest, WorldPlacementFollowsEveryChangeAndReadsTheSameWithoutCaching) {
+  SceneObject* a = scene().CreateObject("a");
+  SceneObject* b = scene().CreateObject("b", &a->GetTransform());
+  SceneObject* c = scene().CreateObject("c", &b->GetTransform());
+  a->GetTransform().SetLocalPosition({1, 2, 0});
+  b->GetTransform().SetLocalRotation(QuatFromZ(37));
+  b->GetTransform().SetLocalScale({1.5f, 0.5f, 1});
+  c->GetTransform().SetLocalPosition({0.3f, -0.7f, 0.1f});
+  const auto same = [](Vec3 x, Vec3 y) { return x.x == y.x && x.y == y.y && x.z == y.z; };
+  for (int turn = 0; turn < 3; ++turn) {
+    const Vec3 uncached = c->GetTransform().PositionWithoutCaching();
+    EXPECT_TRUE(same(uncached, c->GetTransform().Position())) << "turn " << turn;
+    EXPECT_TRUE(same(uncached, c->GetTransform().PositionWithoutCaching())) << "cached this time";
+    // Each change of any link reaches the world placement, cached local matrices included.
+    if (turn == 0) b->GetTransform().SetLocalRotation(QuatFromZ(-12));
+    if (turn == 1) a->GetTransform().SetLocalPosition({-4, 0.5f, 0});
+  }
+  const Vec3 expected = Vec3(a->GetTransform().LocalMatrix() * b->GetTransform().LocalMatrix() *
+                             c->GetTransform().LocalMatrix()[3]);
+  EXPECT_NEAR(c->GetTransform().Position().x, expected.x, 1e-5);
+  EXPECT_NEAR(c->GetTransform().Position().y, expected.y, 1e-5);
 }
 
 TEST_F(SceneTest, ChildrenBySiblingIndex) {

@@ -100,6 +100,26 @@ TEST_F(CompoundShapeTest, FollowsCollidersAddedMovedAndRemoved) {
   EXPECT_EQ(rb->ShapeColliders().size(), 1u);
 }
 
+TEST_F(CompoundShapeTest, FollowsMovesAnywhereOnThePathFromAColliderToItsBody) {
+  Rigidbody* rb = TwoBoxes();
+  SceneObject* arm = Object("Arm", Vec3(0, 2, 0), root);
+  SceneObject* hand = Object("Hand", Vec3(1, 0, 0), arm);
+  Box(Object("Finger", Vec3(0, 1, 0), hand), Vec3(1, 1, 1));
+  EXPECT_NEAR(rb->ShapeBounds().max.y, 3.5f, 1e-5f);
+  // A move of an object between the collider and the body, without a collider of its own.
+  arm->GetTransform().SetLocalPosition(Vec3(0, 5, 0));
+  EXPECT_NEAR(rb->ShapeBounds().max.y, 6.5f, 1e-5f);
+  hand->GetTransform().SetLocalScale(Vec3(1, 3, 1));
+  EXPECT_NEAR(rb->ShapeBounds().max.y, 9.5f, 1e-5f);
+  // Set again to the placement it has: nothing moves.
+  hand->GetTransform().SetLocalScale(Vec3(1, 3, 1));
+  EXPECT_NEAR(rb->ShapeBounds().max.y, 9.5f, 1e-5f);
+  // Moved to another object under the same body, keeping its local placement.
+  hand->GetTransform().SetParent(&left->Object().GetTransform(), false);
+  EXPECT_NEAR(rb->ShapeBounds().max.y, 4.5f, 1e-5f);
+  EXPECT_EQ(rb->ShapeColliders().size(), 3u);
+}
+
 TEST_F(CompoundShapeTest, DetachedOrSubBodiedSubtreesLeaveTheCompound) {
   Rigidbody* rb = TwoBoxes();
   SceneObject* rightObject = &right->Object();

@@ -2,13 +2,13 @@
 // and mass properties (body poses: Poses.cpp).
 //
 // Each collider keeps a fingerprint of the path from its object up to its body's object (or up to
-// the root, for a static collider): the objects on it and the local placements it saw. A sync
+// the root, for a static collider): the objects on it and the local versions it saw (a body whose
+// subtree saw no change at all spares its colliders the walk). A sync
 // walks each path (never more than the live parents, so no stale pointer is followed): a changed
 // fingerprint means the collider moved or was re-parented, so it looks for its body again and
 // moves its shape. When bodies come or go every collider looks again. Bodies whose set of colliders changed
 // rebuild their compound; bodies whose colliders only moved update the children's poses.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #include "platform/core/SceneObject.h"
@@ -28,22 +28,18 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h * 0xbf58476d1ce4e5b9ull;
 }
-std::uint64_t Mix(std::uint64_t h, float f) {
-  return Mix(h, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f)));
-}
 
 // The fingerprint of the path from `from` up to `end` (exclusive); `reached` tells whether `end`
-// was met (always, for end = nullptr: the root's parent).
+// was met (always, for end = nullptr: the root's parent). Each object on the path counts by its
+// address and its transform's local version, which moves with every change of its placement and
+// is never reused: two numbers an object instead of its ten figures, for a walk every collider
+// makes every step.
 std::uint64_t PathPrint(const SceneObject* from, const SceneObject* end, bool& reached) {
   std::uint64_t h = 0x84222325cbf29ce4ull;
   const SceneObject* o = from;
   for (; o && o != end; o = o->Parent()) {
-    const Transform& t = o->GetTransform();
-    const Vec3 p = t.LocalPosition();
-    const Quat r = t.LocalRotation();
-    const Vec3 s = t.LocalScale();
     h = Mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(o)));
-    for (float f : {p.x, p.y, p.z, r.x, r.y, r.z, r.w, s.x, s.y, s.z}) h = Mix(h, f);
+    h = Mix(h, o->GetTransform().LocalVersion());
   }
   reached = o == end;
   return h;
@@ -132,7 +128,7 @@ void WorldImpl::SyncCollider(ColliderRecord& c) {
   // Is the remembered path still the path, unmoved? Walk up from the collider's own (live)
   // object to its body's; anything else (re-parented, moved, bodies changed) looks again.
   bool intact = c.chainValid && !bodiesChanged_;
-  if (intact) {
+  if (intact && !(c.body && c.body->object->GetTransform().BelowVersion() == c.bodyBelowSeen)) {
     bool reached = false;
     intact = PathPrint(&c.collider->Object(), c.body ? c.body->object : nullptr, reached) == c.chainPrint &&
              reached;
@@ -143,6 +139,7 @@ void WorldImpl::SyncCollider(ColliderRecord& c) {
     moved = true;
   }
   if (c.body && c.body->scaleChanged) moved = true;
+  if (c.body) c.bodyBelowSeen = c.body->object->GetTransform().BelowVersion();
 
   const int layer = c.collider->Object().Layer();
   const bool trigger = c.collider->IsTrigger();
@@ -161,6 +158,12 @@ void WorldImpl::SyncCollider(ColliderRecord& c) {
   if (c.WantsChild()) {
     if (c.object) RemoveOwnObject(c);
     if (c.childIndex < 0) c.body->structureDirty = true;
+    // A path set again to the placement it had (its versions moved, its figures did not) leaves
+    // the child where it is.
+    if (moved && c.childIndex >= 0 && !c.shapeDirty && c.shape) {
+      const Mat4 placement = ChainMatrix(c);
+      if (placement == c.placement) moved = false;
+    }
     if (moved) {
       c.placement = ChainMatrix(c);
       const Decomposed d = Decompose(c.placement);

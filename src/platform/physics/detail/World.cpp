@@ -41,11 +41,23 @@ bool ChildShapesMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
   return la < 0 || lb < 0 || la >= kLayerCount || lb >= kLayerCount || LayersCollide(la, lb);
 }
 
+// Bullet keeps pools of contact manifolds and collision algorithms, 4096 of each by default, and
+// writes through all of them when the world is made: megabytes, most of the set-up of a short
+// headless run. A level has a few dozen touching pairs at a time; past its pool Bullet takes
+// memory from the heap, as it would past 4096.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 }  // namespace
 
 WorldImpl::WorldImpl(Scene& scene)
     : scene_(scene),
       filter_(std::make_unique<PairFilter>()),
+      config_(PoolSizes()),
       dispatcher_(&config_),
       world_(&dispatcher_, &broadphase_, &solver_, &config_) {
   world_.setGravity(ToBt(gravity_));

@@ -59,10 +59,13 @@ struct ColliderRecord {
   BodyRecord* body = nullptr;  // the body it belongs to; nullptr: static
   int childIndex = -1;         // in body->compound; -1 when not a compound child
   // A fingerprint of the path from the collider's object up to its body's object (exclusive) or
-  // the root: each object on it and its local placement, as they were when the collider was last
+  // the root: each object on it and its local version, as they were when the collider was last
   // placed. One number however deep the path, so memory stays linear in the number of colliders.
   std::uint64_t chainPrint = 0;
   bool chainValid = false;
+  // The body object's BelowVersion when the print last held: while it has not moved, nothing
+  // under the body changed, so neither did the path, and the walk is spared.
+  std::uint64_t bodyBelowSeen = 0;
   Mat4 placement{1};        // compound children: in the body's unscaled frame; others: world
   Pose childPose;           // compound children: the shape's pose in the body's unscaled frame
   bool childMoved = false;  // childPose changed since the compound last took it
