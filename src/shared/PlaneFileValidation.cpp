@@ -180,12 +180,8 @@ void ValidatePlaneTree(const PlaneTreeJsonFormat& plane, std::string_view fileNa
 PlaneTreeJsonFormat ReadPlaneFile(std::string_view text, std::string_view fileName) {
   static constexpr RecordFileKind kPlaneFile{"Plane file", "; the file is damaged or not a plane file",
                                              " is not a readable plane file"};
-  return ReadCheckedRecord<PlaneFileError, PlaneTreeJsonFormat>(
-      text, fileName, kPlaneFile,
-      [](std::string_view t, const std::string& what) {
-        return ReadRecordText<PlaneTreeJsonFormat>(t, what);  // ReadRecord's rules, without a JSON document
-      },
-      ValidatePlaneTree);
+  return ReadCheckedRecordText<PlaneFileError, PlaneTreeJsonFormat>(text, fileName, kPlaneFile,
+                                                                    ValidatePlaneTree);
 }
 
 }  // namespace sw
