@@ -30,6 +30,7 @@
 #include "shared/CatalogueRecords.h"
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
+#include "support/PlaneBuilders.h"
 #include "support/ResetAll.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PartPlacer.h"
@@ -153,8 +154,7 @@ class WorkshopFixture : public ::testing::Test {
     PlaneTreeJsonFormat plane;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const PlanePiece& piece = pieces[i];
-      const std::string id = "00000000-0000-4000-8000-" + std::string(11 - std::to_string(i).size(), '0') +
-                             "9" + std::to_string(i);
+      const std::string id = PieceId(static_cast<int>(i));
       PlanePartData data;
       switch (piece.button[0]) {
         case 'L': {
@@ -193,10 +193,11 @@ class WorkshopFixture : public ::testing::Test {
     RunFrames(1);
     return root;
   }
+  // The PartID of the piece at `index`.
+  static std::string PieceId(int index) { return Id(900 + index); }
   // The part object of a built plane by its piece index.
   static SceneObject* Piece(SceneObject* root, int index) {
-    const std::string id = "00000000-0000-4000-8000-" + std::string(11 - std::to_string(index).size(), '0') +
-                           "9" + std::to_string(index);
+    const std::string id = PieceId(index);
     SceneObject* found = nullptr;
     root->VisitSubtree([&](SceneObject& o) {
       if (auto* p = o.GetComponent<PlanePart>(); p && p->data.PartID == id) found = &o;
