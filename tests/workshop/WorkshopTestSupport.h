@@ -155,32 +155,33 @@ class WorkshopFixture : public ::testing::Test {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const PlanePiece& piece = pieces[i];
       const std::string id = PieceId(static_cast<int>(i));
+      // The catalogue entry's part record, and its kind record under the piece's identifier.
+      const auto take = [&](auto button, auto kindData, auto& kindList) {
+        kindData.PartID = id;
+        kindList.push_back(kindData);
+        return button.PlanePartButtonData.PlanePartData;
+      };
       PlanePartData data;
       switch (piece.button[0]) {
         case 'L': {
-          LiftPartButtonData b = Wing(piece.button);
-          data = b.PlanePartButtonData.PlanePartData;
-          b.LiftPartData.PartID = id;
-          plane.LiftParts.push_back(b.LiftPartData);
+          const LiftPartButtonData b = Wing(piece.button);
+          data = take(b, b.LiftPartData, plane.LiftParts);
           break;
         }
         case 'R': {
-          RudderPartButtonData b = Rudder(piece.button);
-          data = b.PlanePartButtonData.PlanePartData;
-          b.RudderPartData.PartID = id;
-          plane.RudderParts.push_back(b.RudderPartData);
+          const RudderPartButtonData b = Rudder(piece.button);
+          data = take(b, b.RudderPartData, plane.RudderParts);
           break;
         }
         case 'T': {
-          ThrustPartButtonData b = Thruster(piece.button);
-          data = b.PlanePartButtonData.PlanePartData;
-          b.ThrustPartData.PartID = id;
-          plane.ThrustParts.push_back(b.ThrustPartData);
+          const ThrustPartButtonData b = Thruster(piece.button);
+          data = take(b, b.ThrustPartData, plane.ThrustParts);
           break;
         }
-        default:
-          data = Body(piece.button).PlanePartButtonData.PlanePartData;
-          plane.StructuralParts.push_back(StructuralPartData{id});
+        default: {
+          const StructuralPartButtonData b = Body(piece.button);
+          data = take(b, StructuralPartData{}, plane.StructuralParts);
+        }
       }
       data.PartID = id;
       data.ParentID = piece.parent < 0 ? "" : plane.PlaneParts[static_cast<std::size_t>(piece.parent)].PartID;
