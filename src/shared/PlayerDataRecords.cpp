@@ -13,6 +13,10 @@
 namespace sw {
 namespace {
 
+// How the messages about these files read.
+constexpr RecordFileKind kPlayerDataFile{"Player data file", "; the file is damaged",
+                                         " is not a readable player data file"};
+
 constexpr std::array<std::string_view, 6> kUnlockTypeNames = {"Lift",   "Thrust",       "Structural",
                                                               "Rudder", "PremadePlane", "RewardedPlane"};
 
@@ -85,8 +89,6 @@ void ValidatePlayerData(const PlayerData& data, std::string_view fileName) {
 }
 
 PlayerData ReadPlayerDataFile(std::string_view text, std::string_view fileName) {
-  static constexpr RecordFileKind kPlayerDataFile{"Player data file", "; the file is damaged",
-                                                  " is not a readable player data file"};
   return ReadCheckedRecordText<PlayerDataFileError, PlayerData>(text, fileName, kPlayerDataFile,
                                                                 ValidatePlayerData);
 }
