@@ -181,9 +181,12 @@ TEST(PlaneShopQuestions, APreviewSaysWhatBecomesOfUnpaidWork) {
 }
 
 TEST_F(PlaneShopTest, BuyingWithCrystalsAsksThenTakesThePlane) {
+  Screen::SetSize(2048, 1536);  // the preview area is narrowest on a 4:3 screen
+  Frame();
   Tap(EntryPath("Moth"));
   ASSERT_TRUE(Viewed());
   EXPECT_EQ(ActiveRoot(), nullptr);
+  const float previewScale = Viewed()->GetTransform().LocalScale().x;
   Frames(10);
   ASSERT_TRUE(Find("PlaneShop/CrystalPanel").ActiveSelf());
   EXPECT_TRUE(Get<Button>("PlaneShop/CrystalPanel/Buy").interactable);
@@ -202,6 +205,9 @@ TEST_F(PlaneShopTest, BuyingWithCrystalsAsksThenTakesThePlane) {
   EXPECT_TRUE(PlayerDataPersistence::Instance().IsProductUnlocked("moth"));
   ASSERT_TRUE(ActiveRoot());
   EXPECT_EQ(ActiveRoot(), Viewed());
+  // The preview was shown smaller to fit beside the panels; the plane taken is full size again.
+  EXPECT_LT(previewScale, 1);
+  EXPECT_EQ(ActiveRoot()->GetTransform().LocalScale(), Vec3(1));
   EXPECT_FLOAT_EQ(Bill().GetCurrentCost(), 70);
   EXPECT_FALSE(Find("PlaneShop/CrystalPanel").ActiveSelf());
   EXPECT_FALSE(Find(EntryPath("Moth")).GetTransform().GetChild(3)->Object().ActiveSelf());
