@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/EventAggregator.h"
+#include "workshop/CurrentTouchMode.h"
 
 namespace sw {
 
@@ -244,7 +245,10 @@ void PremadePlaneButtonCreator::TakeOrPreview(const PremadePlaneButtonData& data
     ShowList(false);
   }
   RefreshBuyProductPanel();
-  if (SceneObject* info = infoPanel.Get()) info->SetActive(true);
+  // A plane taken ends the plane shop (its toggle turns off when the active plane changes): the
+  // info panel goes with the shop rather than stay over the workshop's own buttons.
+  if (SceneObject* info = infoPanel.Get())
+    info->SetActive(CurrentTouchMode::Instance().GetCurrentTouchMode() == TouchMode::PremadePlane);
   if (Text* text = infoText.Get()) text->text = data.PlaneInfo;
 }
 

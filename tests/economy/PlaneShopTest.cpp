@@ -70,6 +70,19 @@ TEST_F(PlaneShopTest, AnAvailablePlaneBecomesTheActiveNewPlaneWithEveryPartOnThe
   EXPECT_EQ(TextAt("BalancePanel/Panel/Bill/Value"), "-22$");
 }
 
+// In the workshop the plane shop's toggle turns off when the active plane changes, so taking a
+// plane ends the plane shop; its info panel goes too instead of staying over the Buy button.
+TEST_F(PlaneShopTest, TakingAPlaneLeavesNoInfoPanelBehind) {
+  const Subscription toggle = EventAggregator::Instance().ActivePlaneChangedEvent.Subscribe(
+      [](SceneObject* root, PlanePresentationData*, bool) {
+        if (root) CurrentTouchMode::Instance().SetTouchMode(TouchMode::Default, nullptr);
+      });
+  Tap(EntryPath("Dart"));
+  ASSERT_TRUE(ActiveRoot());
+  EXPECT_EQ(CurrentTouchMode::Instance().GetCurrentTouchMode(), TouchMode::Default);
+  EXPECT_FALSE(Find("PlaneShop/InfoPanel").ActiveSelf());
+}
+
 TEST_F(PlaneShopTest, ALockedPreviewStaysOutOfTheBill) {
   Tap(EntryPath("Kite"));
   SceneObject* preview = Viewed();
