@@ -1,11 +1,15 @@
 #include "economy/PartDisplayer.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "economy/MoneyText.h"
 #include "economy/WorkshopUi.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
@@ -34,6 +38,52 @@ void PartDisplayer::DisplayPart(float distanceFromCamera) {
   }
   StopRoutine("RotateDisplayPart");
   StartRoutine("RotateDisplayPart", RotateDisplayPart());
+}
+
+float PartDisplayer::TurningRadius() const {
+  // The corners of each mesh's own box: their distances from the pivot stay the same whichever
+  // way the object turns.
+  const Vec3 pivot = GetTransform().Position();
+  float radius = 0;
+  for (const MeshRenderer* r : Object().GetComponentsInChildren<MeshRenderer>(true)) {
+    if (!r->mesh.mesh) continue;
+    const Bounds b = r->mesh.mesh->GetBounds();
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 local((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                       (corner & 4) ? b.max.z : b.min.z);
+      radius = std::max(radius, glm::length(r->GetTransform().TransformPoint(local) - pivot));
+    }
+  }
+  return radius;
+}
+
+void PartDisplayer::FrameIn(const Rect& screenArea, float distance) {
+  Camera* camera = Camera::Main();
+  if (!camera || screenArea.width <= 0 || screenArea.height <= 0) return;
+  Transform& t = GetTransform();
+  const Transform& eye = camera->GetTransform();
+  const auto direction = [&](Vec2 screen) { return camera->ScreenPointToRay(screen).direction; };
+  // The object's centre goes on the ray through the area's centre, `distance` along the camera's
+  // axis: C = eye + distance * c with c = ray / (ray · forward). Each edge of the area spans a
+  // plane through the eye, and C lies distance * (n · c) from the plane of unit normal n, so a
+  // sphere of radius r is inside all four when r <= distance * min(n · c).
+  const Vec3 centreRay = direction(screenArea.Center());
+  const Vec3 c = centreRay / glm::dot(centreRay, eye.Forward());
+  const Vec2 corners[4] = {screenArea.Min(),
+                           {screenArea.Max().x, screenArea.y},
+                           screenArea.Max(),
+                           {screenArea.x, screenArea.Max().y}};
+  float room = std::numeric_limits<float>::max();
+  for (int i = 0; i < 4; ++i) {
+    Vec3 n = glm::normalize(glm::cross(direction(corners[i]), direction(corners[(i + 1) % 4])));
+    if (glm::dot(n, c) < 0) n = -n;
+    room = std::min(room, distance * glm::dot(n, c));
+  }
+  t.SetPosition(eye.Position() + c * distance);
+  // Farther away it could sink into the scenery behind it: an object too large for the area at
+  // this distance is shown smaller instead.
+  const float radius = kFrameMargin * TurningRadius();
+  if (room > 0 && radius > room) t.SetLocalScale(t.LocalScale() * (room / radius));
 }
 
 void PartDisplayer::DisplayPart(SceneObject* panelToHide, float distanceFromCamera) {

@@ -14,6 +14,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
+#include "platform/ui/UiTypes.h"
 #include "shared/TouchMode.h"
 
 namespace sw {
@@ -29,6 +30,9 @@ class PartDisplayer : public Component {
   static constexpr float kYawSpeed = 20;      // degrees per second about the object's own y
   static constexpr float kRollSpeed = 5;      // degrees per second about its own z
   static constexpr float kPanelDelay = 0.1f;  // seconds before the purchase panel shows
+  // A framed object's bounding sphere is kept this much larger, so that it does not graze the
+  // panels beside it.
+  static constexpr float kFrameMargin = 1.05f;
 
   ObjectRef<SceneObject> panel;
   ObjectRef<Button> purchaseProductButton;
@@ -43,6 +47,12 @@ class PartDisplayer : public Component {
   void DisplayPart(float distanceFromCamera);
   // The same, hiding `panelToHide` (a part that can only be won has no purchase).
   void DisplayPart(SceneObject* panelToHide, float distanceFromCamera);
+  // Moves the object onto the middle of `screenArea` (pixels, y down), `distance` along the main
+  // camera's axis, and shrinks it when needed so that it turns wholly inside the area. Call after
+  // DisplayPart.
+  void FrameIn(const Rect& screenArea, float distance);
+  // How far the object reaches from its own origin, about which it turns (world units).
+  float TurningRadius() const;
   void DisplayPartForUnlock(Button* purchaseButton, std::string product, SceneObject* purchasePanel,
                             Text* productCostText, int cost, float distanceFromCamera);
   void ActivatePanel();

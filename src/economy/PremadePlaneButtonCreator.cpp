@@ -19,9 +19,11 @@
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/EventAggregator.h"
+#include "workshop/CurrentTouchMode.h"
 
 namespace sw {
 
@@ -40,6 +42,7 @@ void PremadePlaneButtonCreator::Reflect(FieldVisitor& v) {
   v("purchaseProductButton", purchaseProductButton);
   v("productCostText", productCostText);
   v("listPanel", listPanel);
+  v("previewArea", previewArea);
 }
 
 void PremadePlaneButtonCreator::Start() {
@@ -156,6 +159,11 @@ void PremadePlaneButtonCreator::ShowList(bool shown) {
   if (SceneObject* list = listPanel.Get()) list->SetActive(shown);
 }
 
+void PremadePlaneButtonCreator::DisplayPreview(PartDisplayer& displayer, const PremadePlaneButtonData& data) {
+  if (const RectTransform* area = previewArea.Get())
+    displayer.FrameIn(area->ScreenRect(), data.DisplayCameraDistance);
+}
+
 void PremadePlaneButtonCreator::EndPreview() {
   const std::string previous = std::exchange(planeBeforePreview_, std::string());
   DestroyDisplayedPlane();
@@ -232,11 +240,15 @@ void PremadePlaneButtonCreator::TakeOrPreview(const PremadePlaneButtonData& data
     } else {
       displayer->DisplayPart(displayPanel.Get(), data.DisplayCameraDistance);
     }
+    DisplayPreview(*displayer, data);
     currentViewedPlane = ViewedPlane{Handle<SceneObject>(root), data, true};
     ShowList(false);
   }
   RefreshBuyProductPanel();
-  if (SceneObject* info = infoPanel.Get()) info->SetActive(true);
+  // A plane taken ends the plane shop (its toggle turns off when the active plane changes): the
+  // info panel goes with the shop rather than stay over the workshop's own buttons.
+  if (SceneObject* info = infoPanel.Get())
+    info->SetActive(CurrentTouchMode::Instance().GetCurrentTouchMode() == TouchMode::PremadePlane);
   if (Text* text = infoText.Get()) text->text = data.PlaneInfo;
 }
 
@@ -250,6 +262,7 @@ void PremadePlaneButtonCreator::SetForPurchase(SceneObject* root) {
   ShowList(true);
   const std::optional<ViewedPlane> viewed = currentViewedPlane;
   root->GetTransform().SetPositionAndRotation(Vec3(0), Quat(1, 0, 0, 0));
+  root->GetTransform().SetLocalScale(Vec3(1));          // a preview may have been shown smaller
   ActivePlaneManager::Instance().SetActivePlane(root);  // no presentation record: a new plane
   currentViewedPlane = viewed;  // the change closed the view; this plane is still the one viewed
   SetCost(root);
@@ -311,6 +324,7 @@ void PremadePlaneButtonCreator::PurchaseViewedPlane() {
     // Bought, but it must still be won in a level: it stays a preview, without the panel.
     displayer->ReleasePurchaseButton();
     displayer->DisplayPart(displayPanel.Get(), viewed.data.DisplayCameraDistance);
+    DisplayPreview(*displayer, viewed.data);
   }
 }
 

@@ -21,6 +21,8 @@
 namespace sw {
 
 class Button;
+class PartDisplayer;
+class RectTransform;
 class SceneObject;
 class Text;
 
@@ -38,6 +40,9 @@ class PremadePlaneButtonCreator : public Component {
   // Optional: the list of planes, put away while a locked plane is previewed so the preview
   // turns in the open with its info panel beside it.
   ObjectRef<SceneObject> listPanel;
+  // Optional: where on the screen a preview turns, clear of the info panel and the other panels
+  // beside it; none: in the middle of the screen.
+  ObjectRef<RectTransform> previewArea;
 
   // The plane of the last tapped entry, with its entry; none after it was removed.
   struct ViewedPlane {
@@ -77,6 +82,8 @@ class PremadePlaneButtonCreator : public Component {
   void TakeOrPreview(const PremadePlaneButtonData& data);
   void PurchaseViewedPlane();
   void ShowList(bool shown);
+  // Puts a preview in view, in the preview area.
+  void DisplayPreview(PartDisplayer& displayer, const PremadePlaneButtonData& data);
   std::vector<Subscription> clicks_;
   Subscription purchase_;
   std::string planeBeforePreview_;  // the saved plane the preview took off the stand, "" for none

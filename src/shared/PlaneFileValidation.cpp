@@ -11,6 +11,10 @@
 namespace sw {
 namespace {
 
+// How the messages about these files read.
+constexpr RecordFileKind kPlaneFile{"Plane file", "; the file is damaged or not a plane file",
+                                    " is not a readable plane file"};
+
 std::string NameProblem(std::string_view member, std::string_view value) {
   if (value.empty() || IsSafeFileName(value)) return "";
   return std::string(member) + " " + Quoted(value) +
@@ -178,14 +182,8 @@ void ValidatePlaneTree(const PlaneTreeJsonFormat& plane, std::string_view fileNa
 }
 
 PlaneTreeJsonFormat ReadPlaneFile(std::string_view text, std::string_view fileName) {
-  static constexpr RecordFileKind kPlaneFile{"Plane file", "; the file is damaged or not a plane file",
-                                             " is not a readable plane file"};
-  return ReadCheckedRecord<PlaneFileError, PlaneTreeJsonFormat>(
-      text, fileName, kPlaneFile,
-      [](std::string_view t, const std::string& what) {
-        return ReadRecordText<PlaneTreeJsonFormat>(t, what);  // ReadRecord's rules, without a JSON document
-      },
-      ValidatePlaneTree);
+  return ReadCheckedRecordText<PlaneFileError, PlaneTreeJsonFormat>(text, fileName, kPlaneFile,
+                                                                    ValidatePlaneTree);
 }
 
 }  // namespace sw

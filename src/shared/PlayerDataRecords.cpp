@@ -13,6 +13,10 @@
 namespace sw {
 namespace {
 
+// How the messages about these files read.
+constexpr RecordFileKind kPlayerDataFile{"Player data file", "; the file is damaged",
+                                         " is not a readable player data file"};
+
 constexpr std::array<std::string_view, 6> kUnlockTypeNames = {"Lift",   "Thrust",       "Structural",
                                                               "Rudder", "PremadePlane", "RewardedPlane"};
 
@@ -85,14 +89,8 @@ void ValidatePlayerData(const PlayerData& data, std::string_view fileName) {
 }
 
 PlayerData ReadPlayerDataFile(std::string_view text, std::string_view fileName) {
-  static constexpr RecordFileKind kPlayerDataFile{"Player data file", "; the file is damaged",
-                                                  " is not a readable player data file"};
-  return ReadCheckedRecord<PlayerDataFileError, PlayerData>(
-      text, fileName, kPlayerDataFile,
-      [](std::string_view t, const std::string& what) {
-        return ReadRecordText<PlayerData>(t, what);  // ReadRecord's rules, without a JSON document
-      },
-      ValidatePlayerData);
+  return ReadCheckedRecordText<PlayerDataFileError, PlayerData>(text, fileName, kPlayerDataFile,
+                                                                ValidatePlayerData);
 }
 
 }  // namespace sw

@@ -7,13 +7,14 @@ namespace sw {
 
 namespace {
 
-std::string Quoted(std::string_view name) {
+// "Texture 'name'", how every message about a texture names it.
+std::string TextureCalled(std::string_view name) {
   return "Texture '" + std::string(name) + "'";
 }
 
 void CheckName(std::string_view name) {
   const std::string problem = TextureNameProblem(name);
-  if (!problem.empty()) throw IoError(Quoted(name) + ": " + problem);
+  if (!problem.empty()) throw IoError(TextureCalled(name) + ": " + problem);
 }
 
 std::string SizeText(std::int64_t width, std::int64_t height) {
@@ -37,7 +38,8 @@ TexturePixels MakePixels(std::vector<std::uint8_t> bytes, std::int64_t width, st
 
 void CheckBpp(std::string_view name, std::int64_t bpp) {
   if (bpp != kTextureBpp) {
-    throw IoError(Quoted(name) + ": " + std::to_string(bpp) + " bits per pixel; texture files are always 32");
+    throw IoError(TextureCalled(name) + ": " + std::to_string(bpp) +
+                  " bits per pixel; texture files are always 32");
   }
 }
 
@@ -58,7 +60,8 @@ std::string TextureNameProblem(std::string_view name) {
 std::size_t TextureFileByteCount(std::string_view name, std::int64_t width, std::int64_t height) {
   // Each side is bounded first, so the product (at most 4096 × 4096 × 4 = 64 MiB) cannot overflow.
   if (width < 1 || width > kMaxTextureSide || height < 1 || height > kMaxTextureSide) {
-    throw IoError(Quoted(name) + ": size " + SizeText(width, height) + " is outside 1..4096 pixels per side");
+    throw IoError(TextureCalled(name) + ": size " + SizeText(width, height) +
+                  " is outside 1..4096 pixels per side");
   }
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
 }
@@ -89,7 +92,7 @@ TexturePixels TextureFromBytes(std::span<const std::uint8_t> bytes, std::string_
   CheckName(name);
   CheckBpp(name, bpp);
   const std::size_t expected = TextureFileByteCount(name, width, height);
-  if (bytes.size() != expected) ThrowWrongSize(Quoted(name), bytes.size(), width, height, expected);
+  if (bytes.size() != expected) ThrowWrongSize(TextureCalled(name), bytes.size(), width, height, expected);
   return MakePixels({bytes.begin(), bytes.end()}, width, height);
 }
 
@@ -97,8 +100,9 @@ void WriteTextureFile(const std::string& folder, std::string_view name, const Te
   CheckName(name);
   const std::size_t expected = TextureFileByteCount(name, pixels.width, pixels.height);
   if (pixels.rgba.size() != expected) {
-    throw IoError(Quoted(name) + ": has " + std::to_string(pixels.rgba.size()) + " bytes of pixels, but a " +
-                  SizeText(pixels.width, pixels.height) + " texture needs " + std::to_string(expected));
+    throw IoError(TextureCalled(name) + ": has " + std::to_string(pixels.rgba.size()) +
+                  " bytes of pixels, but a " + SizeText(pixels.width, pixels.height) + " texture needs " +
+                  std::to_string(expected));
   }
   fs::CreateDirectories(folder);
   fs::WriteBytesAtomic(fs::Join(folder, name), pixels.rgba);

@@ -5,6 +5,7 @@
 #include "economy/WorkshopUi.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/RecordFile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -26,10 +27,6 @@ SW_REGISTER_UI_ACTION(LevelProgressGUIManager, ShowSelection)
 SW_REGISTER_UI_ACTION(LevelProgressGUIManager, HideSelection)
 
 namespace {
-
-std::string SelectionQuoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
 
 // A fresh copy of `prototype` (usually an inactive template) under `parent`, active, at scale 1.
 SceneObject* CreateButtonFrom(Scene& scene, const SceneObject& prototype, SceneObject* parent) {
@@ -123,11 +120,11 @@ void LevelProgressGUIManager::GenerateButtons(const Progress& progress,
     std::map<std::string, int, std::less<>> worldNames, levelNames;
     for (const WorldData& world : progress.Worlds) {
       if (worldNames[world.Name]++ > 0)
-        throw ProgressError("the progress has two worlds named " + SelectionQuoted(world.Name) +
+        throw ProgressError("the progress has two worlds named " + Quoted(world.Name) +
                             "; world names must be unique");
       for (const LevelData& level : world.Levels)
         if (levelNames[level.Name]++ > 0)
-          throw ProgressError("the progress has two levels named " + SelectionQuoted(level.Name) +
+          throw ProgressError("the progress has two levels named " + Quoted(level.Name) +
                               "; level names must be unique over all worlds");
     }
   }
@@ -155,7 +152,7 @@ void LevelProgressGUIManager::GenerateButtons(const Progress& progress,
 
     Transform* buttonsArea = panel->GetTransform().Find(kLevelButtonsPath);
     if (!buttonsArea)
-      throw ProgressError("the level panel template has no " + SelectionQuoted(kLevelButtonsPath) +
+      throw ProgressError("the level panel template has no " + Quoted(kLevelButtonsPath) +
                           " for the level buttons");
     for (const LevelData& level : world.Levels) {
       SceneObject* levelButton = CreateButtonFrom(scene, *levelTemplate, &buttonsArea->Object());
@@ -222,12 +219,12 @@ void LevelProgressGUIManager::RefreshGUI(const Progress& progress,
   for (const WorldData& world : progress.Worlds) {
     for (const std::string& name : world.UnlockRequirements)
       if (!worldButton(name))
-        throw ProgressError("world " + SelectionQuoted(world.Name) + " requires " + SelectionQuoted(name) +
+        throw ProgressError("world " + Quoted(world.Name) + " requires " + Quoted(name) +
                             ", which is no world");
     for (const LevelData& level : world.Levels)
       for (const std::string& name : level.UnlockRequirements)
         if (!levelButton(name))
-          throw ProgressError("level " + SelectionQuoted(level.Name) + " requires " + SelectionQuoted(name) +
+          throw ProgressError("level " + Quoted(level.Name) + " requires " + Quoted(name) +
                               ", which is no level");
   }
 

@@ -6,7 +6,6 @@
 #include "platform/physics/Collider.h"
 #include "workshop/CreationChecks.h"
 #include "workshop/HighlightColors.h"
-#include "workshop/IHighlightable.h"
 #include "workshop/PlaneTreeHighlighter.h"
 
 namespace sw {
@@ -16,9 +15,7 @@ SW_REGISTER_COMPONENT(PartCreationControl)
 namespace cc = creation_checks;
 
 void PartCreationControl::Awake() {
-  partHighlighters.clear();
-  for (IHighlightable* h : Object().GetComponents<IHighlightable>())
-    if (auto* c = dynamic_cast<Component*>(h)) partHighlighters.emplace_back(c);
+  CreationControlBase::Awake();
   ResolveCheckBoxes();
 }
 
@@ -38,21 +35,10 @@ BoxCollider* PartCreationControl::CheckBox(std::size_t index) const {
   return index < boxes_.size() ? boxes_[index].Get() : nullptr;
 }
 
-void PartCreationControl::Start() {
-  if (IsFreeGhost()) ColourPlaneForFreeGhost();
-}
-
-void PartCreationControl::LateUpdate() {
-  const Verdict verdict = Evaluate();
-  HighlightOwn(verdict.allowed);
-  instantiationAllowed = verdict.allowed;
-  refusal_ = verdict.refusal;
-  if (verdict.allowed) allowedOverlappingParent = verdict.parent;
-}
-
 PartCreationControl::Verdict PartCreationControl::Evaluate() {
+  // A refusal names no parent, so the one found before is kept.
+  const auto refuse = [](PlacementRefusal why) { return Verdict{false, std::nullopt, why}; };
   Verdict verdict;
-  bool parentFound = false;
   for (std::size_t i = 0; i < areaCheckColliders.size(); ++i) {
     const CollisionCheckContainer& container = areaCheckColliders[i];
     if (!CheckBox(i)) continue;
@@ -61,27 +47,18 @@ PartCreationControl::Verdict PartCreationControl::Evaluate() {
     SceneObject* planePart = nullptr;
     for (Collider* c : hits) {
       for (PartType t : container.disallowedOverlappingTypes)
-        if (cc::CarriesPartType(c->Object(), t)) {
-          verdict.allowed = false;
-          verdict.refusal = {PlacementRefusal::Reason::Overlaps, t};
-          return verdict;
-        }
+        if (cc::CarriesPartType(c->Object(), t)) return refuse({PlacementRefusal::Reason::Overlaps, t});
       SceneObject& o = c->Object();
       if (!touched) touched = cc::IsPartToRestOn(o, Object());
       if (!planePart && cc::IsPartOfPlaneBeingBuilt(o)) planePart = &o;
     }
     if (!container.hasToTouchValidArea) continue;
     // A must-touch box that touches only scenery (the floor) or nothing does not rest on a part.
-    if (!touched) {
-      verdict.allowed = false;
-      verdict.refusal = {PlacementRefusal::Reason::NotTouching};
-      return verdict;
-    }
-    if (!parentFound) {
-      verdict.parent = Handle<SceneObject>(planePart);
-      parentFound = true;
-    }
+    if (!touched) return refuse({PlacementRefusal::Reason::NotTouching});
+    if (!verdict.parent) verdict.parent = Handle<SceneObject>(planePart);
   }
+  // Allowed with no must-touch box: no parent.
+  if (!verdict.parent) verdict.parent = Handle<SceneObject>();
   return verdict;
 }
 
@@ -91,16 +68,9 @@ std::vector<Collider*> PartCreationControl::GetOverlappingColliders(std::size_t 
   return cc::OverlapsAround(cc::VolumeOf(Object(), *box), Object());
 }
 
-void PartCreationControl::SetComponentsEnabled(bool enabled) {
-  RemoveOwnHighlighting();
+void PartCreationControl::SetCheckVolumesEnabled(bool enabled) {
   for (std::size_t i = 0; i < boxes_.size(); ++i)
     if (BoxCollider* box = CheckBox(i)) box->SetEnabled(enabled);
-  if (enabled && IsFreeGhost()) ColourPlaneForFreeGhost();
-  SetEnabled(enabled);
-}
-
-bool PartCreationControl::IsFreeGhost() const {
-  return GetTransform().Parent() == nullptr;
 }
 
 void PartCreationControl::ColourPlaneForFreeGhost() {
@@ -114,17 +84,6 @@ void PartCreationControl::ColourPlaneForFreeGhost() {
     for (PartType t : cc::AllowedPartTypes(c.disallowedOverlappingTypes))
       highlighter.HighlightPartType(t, HighlightColors::AllowedArea);
   }
-}
-
-void PartCreationControl::HighlightOwn(bool allowed) {
-  const Color& colour = allowed ? HighlightColors::GhostPlaceable : HighlightColors::Forbidden;
-  for (const Handle<Component>& h : partHighlighters)
-    if (auto* target = dynamic_cast<IHighlightable*>(h.Get())) target->Highlight(colour);
-}
-
-void PartCreationControl::RemoveOwnHighlighting() {
-  for (const Handle<Component>& h : partHighlighters)
-    if (auto* target = dynamic_cast<IHighlightable*>(h.Get())) target->RemoveHighlighting();
 }
 
 }  // namespace sw

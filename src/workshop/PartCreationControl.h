@@ -14,60 +14,44 @@
 // A control without check boxes always allows placement and gives no parent.
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
 #include "workshop/CollisionCheckContainer.h"
-#include "workshop/IPartCreationControl.h"
+#include "workshop/CreationControlBase.h"
 
 namespace sw {
 
 class BoxCollider;
 class Collider;
 
-class PartCreationControl : public Component, public IPartCreationControl {
+class PartCreationControl : public CreationControlBase {
  public:
   SW_COMPONENT(PartCreationControl)
 
   std::vector<CollisionCheckContainer> areaCheckColliders;  // set on the template
-  // The highlightable components on the part's own object, collected when the control wakes.
-  std::vector<Handle<Component>> partHighlighters;
-  bool instantiationAllowed = false;
-  // The last parent found; kept when the answer turns false.
-  Handle<SceneObject> allowedOverlappingParent;
 
   void Reflect(FieldVisitor& v) override { v("areaCheckColliders", areaCheckColliders); }
   void Awake() override;
-  void Start() override;
-  void LateUpdate() override;
-
-  bool InstantiationAllowed() const override { return instantiationAllowed; }
-  PlacementRefusal Refusal() const override { return refusal_; }
-  SceneObject* AllowedOverlappingParent() const override { return allowedOverlappingParent.Get(); }
-  void SetComponentsEnabled(bool enabled) override;
 
   // The check box of container `index`, or nullptr when its object or box is missing.
   BoxCollider* CheckBox(std::size_t index) const;
 
- private:
-  struct Verdict {
-    bool allowed = true;
-    Handle<SceneObject> parent;  // none when no must-touch box touched the plane
-    PlacementRefusal refusal;    // the first rule broken
-  };
+ protected:
   // The position test and the parent search in one pass, one overlap query per box: each box must
   // overlap no forbidden kind; a must-touch box must overlap a part it may rest on, and the first
   // such box gives the parent (its first collider of the plane being built, structural first).
-  Verdict Evaluate();
+  // A refusal keeps the parent found before.
+  Verdict Evaluate() override;
+  void SetCheckVolumesEnabled(bool enabled) override;
+  // Every kind a box forbids red, then every kind a must-touch box allows in the allowed-area
+  // colour.
+  void ColourPlaneForFreeGhost() override;
+
+ private:
   std::vector<Collider*> GetOverlappingColliders(std::size_t containerIndex);
   void ResolveCheckBoxes();
-  void HighlightOwn(bool allowed);
-  void RemoveOwnHighlighting();
-  void ColourPlaneForFreeGhost();
-  bool IsFreeGhost() const;
 
   std::vector<Handle<BoxCollider>> boxes_;  // one per container, resolved from their paths
-  PlacementRefusal refusal_;                // of the last answer
 };
 
 }  // namespace sw

@@ -70,12 +70,13 @@ class PartPlacer : public PlacedInstance<PartPlacer> {
   // Each ends the previous ghost first (a moved part is put back) and returns the new ghost's
   // object. The caller then sets the touch mode to PartPlacing. Throws when the template or the
   // painted texture the record names cannot be loaded; nothing is left behind then.
+  // A part other than a body cannot start a plane: with no plane yet the player is told to start
+  // with a body (the ghost is made all the same).
   SceneObject* CreateStructuralInstantiationGhost(const PlanePartData& planePartData);
-  SceneObject* CreateInstantiationGhost(const LiftPartData& liftPartData, const PlanePartData& planePartData);
-  SceneObject* CreateInstantiationGhost(const RudderPartData& rudderPartData,
-                                        const PlanePartData& planePartData);
-  SceneObject* CreateInstantiationGhost(const ThrustPartData& thrustPartData,
-                                        const PlanePartData& planePartData);
+  // A wing, a rudder or a thruster: `kindData` is its LiftPartData, RudderPartData or
+  // ThrustPartData (its PartID is replaced by the ghost's new one).
+  template <class KindData>
+  SceneObject* CreateInstantiationGhost(const KindData& kindData, const PlanePartData& planePartData);
 
   // The ghost's PlanePart, or nullptr when nothing is being placed.
   PlanePart* GetCurrentGhost() const;
@@ -97,6 +98,10 @@ class PartPlacer : public PlacedInstance<PartPlacer> {
 
  private:
   SceneObject* CreateInstantiationGhost(PlanePartData& planePartData);
+  // The ghost of a part of kind `Kind` (StructuralPart, LiftPart, RudderPart, ThrustPart) with
+  // its kind record, disabled until placed.
+  template <class Kind>
+  SceneObject* CreateKindGhost(decltype(Kind::data) kindData, const PlanePartData& planePartData);
   void SetInstantiationGhost(SceneObject& ghost);
   void PickUp(SceneObject& part);
   void ShowStartWithStructMessage();

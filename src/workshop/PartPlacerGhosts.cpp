@@ -1,6 +1,7 @@
 // The placer's ghost life cycle: new ghosts from shop records, picking up a placed part, placing,
 // and putting everything back.
 #include <optional>
+#include <type_traits>
 
 #include "flight/ActivePlaneManager.h"
 #include "plane/LiftPart.h"
@@ -41,61 +42,38 @@ void Play(const ObjectRef<AudioSource>& audio) {
 
 // ---- new ghosts ----
 
+template <class Kind>
+SceneObject* PartPlacer::CreateKindGhost(decltype(Kind::data) kindData, const PlanePartData& planePartData) {
+  ResetPartPlacing();
+  if constexpr (!std::is_same_v<Kind, StructuralPart>) ShowStartWithStructMessage();
+  PlanePartData data = planePartData;
+  SceneObject* ghost = CreateInstantiationGhost(data);
+  kindData.PartID = data.PartID;
+  auto* kind = ghost->AddComponent<Kind>();
+  kind->SetData(std::move(kindData));
+  kind->SetEnabled(false);
+  SetInstantiationGhost(*ghost);
+  return ghost;
+}
+
 SceneObject* PartPlacer::CreateStructuralInstantiationGhost(const PlanePartData& planePartData) {
-  ResetPartPlacing();
-  PlanePartData data = planePartData;
-  SceneObject* ghost = CreateInstantiationGhost(data);
-  auto* kind = ghost->AddComponent<StructuralPart>();
-  kind->SetData(StructuralPartData{data.PartID});
-  kind->SetEnabled(false);
-  SetInstantiationGhost(*ghost);
-  return ghost;
+  return CreateKindGhost<StructuralPart>(StructuralPartData{}, planePartData);
 }
 
-SceneObject* PartPlacer::CreateInstantiationGhost(const LiftPartData& liftPartData,
+template <class KindData>
+SceneObject* PartPlacer::CreateInstantiationGhost(const KindData& kindData,
                                                   const PlanePartData& planePartData) {
-  ResetPartPlacing();
-  ShowStartWithStructMessage();
-  LiftPartData lift = liftPartData;
-  PlanePartData data = planePartData;
-  SceneObject* ghost = CreateInstantiationGhost(data);
-  lift.PartID = data.PartID;
-  auto* kind = ghost->AddComponent<LiftPart>();
-  kind->SetData(std::move(lift));
-  kind->SetEnabled(false);
-  SetInstantiationGhost(*ghost);
-  return ghost;
+  using Kind = std::conditional_t<
+      std::is_same_v<KindData, LiftPartData>, LiftPart,
+      std::conditional_t<std::is_same_v<KindData, RudderPartData>, RudderPart, ThrustPart>>;
+  static_assert(std::is_same_v<decltype(Kind::data), KindData>,
+                "a ghost's kind record is a LiftPartData, a RudderPartData or a ThrustPartData");
+  return CreateKindGhost<Kind>(kindData, planePartData);
 }
 
-SceneObject* PartPlacer::CreateInstantiationGhost(const RudderPartData& rudderPartData,
-                                                  const PlanePartData& planePartData) {
-  ResetPartPlacing();
-  ShowStartWithStructMessage();
-  RudderPartData rudder = rudderPartData;
-  PlanePartData data = planePartData;
-  SceneObject* ghost = CreateInstantiationGhost(data);
-  rudder.PartID = data.PartID;
-  auto* kind = ghost->AddComponent<RudderPart>();
-  kind->SetData(std::move(rudder));
-  kind->SetEnabled(false);
-  SetInstantiationGhost(*ghost);
-  return ghost;
-}
-
-SceneObject* PartPlacer::CreateInstantiationGhost(const ThrustPartData& thrustPartData,
-                                                  const PlanePartData& planePartData) {
-  ResetPartPlacing();
-  ShowStartWithStructMessage();
-  ThrustPartData thrust = thrustPartData;
-  PlanePartData data = planePartData;
-  SceneObject* ghost = CreateInstantiationGhost(data);
-  thrust.PartID = data.PartID;
-  auto* kind = ghost->AddComponent<ThrustPart>();
-  kind->SetData(std::move(thrust));
-  kind->SetEnabled(false);
-  SetInstantiationGhost(*ghost);
-  return ghost;
-}
+template SceneObject* PartPlacer::CreateInstantiationGhost(const LiftPartData&, const PlanePartData&);
+template SceneObject* PartPlacer::CreateInstantiationGhost(const RudderPartData&, const PlanePartData&);
+template SceneObject* PartPlacer::CreateInstantiationGhost(const ThrustPartData&, const PlanePartData&);
 
 SceneObject* PartPlacer::CreateInstantiationGhost(PlanePartData& planePartData) {
   Play(spawnGhostAudio);

@@ -10,7 +10,6 @@
 #include "platform/physics/Collider.h"
 #include "workshop/CreationChecks.h"
 #include "workshop/HighlightColors.h"
-#include "workshop/IHighlightable.h"
 #include "workshop/PlaneTreeHighlighter.h"
 
 namespace sw {
@@ -20,32 +19,20 @@ SW_REGISTER_COMPONENT(RudderCreationControl)
 namespace cc = creation_checks;
 
 void RudderCreationControl::Awake() {
+  CreationControlBase::Awake();
   normalColliders.clear();
   for (Collider* c : Object().GetComponents<Collider>())
     if (c != mustTouchWing.Get() && c != canOnlyTouchWing.Get()) normalColliders.emplace_back(c);
-  highlighters.clear();
-  for (IHighlightable* h : Object().GetComponents<IHighlightable>())
-    if (auto* c = dynamic_cast<Component*>(h)) highlighters.emplace_back(c);
   rudderConnectionPoint = Handle<SceneObject>(FindPartMarker(Object(), PartMarker::RudderPivot));
 }
 
-void RudderCreationControl::Start() {
-  if (GetTransform().Parent() == nullptr) ColourWingsForFreeGhost();
-}
-
-void RudderCreationControl::LateUpdate() {
+RudderCreationControl::Verdict RudderCreationControl::Evaluate() {
   LiftPart* wing = GetOverlappingLiftPart();
-  bool allowed = false;
-  if (wing) {
-    SnapRudderToLiftPart(*wing);
-    allowed = IsAllowedToPlace(*wing);
-  }
-  Highlight(allowed);
-  instantiationAllowed = allowed;
-  refusal_ = {allowed ? PlacementRefusal::Reason::None
-              : wing  ? PlacementRefusal::Reason::FlapBlocked
-                      : PlacementRefusal::Reason::NoWingEdge};
-  allowedOverlappingParent = allowed ? Handle<SceneObject>(&wing->Object()) : Handle<SceneObject>();
+  if (!wing) return {false, Handle<SceneObject>(), {PlacementRefusal::Reason::NoWingEdge}};
+  SnapRudderToLiftPart(*wing);
+  if (!IsAllowedToPlace(*wing))
+    return {false, Handle<SceneObject>(), {PlacementRefusal::Reason::FlapBlocked}};
+  return {true, Handle<SceneObject>(&wing->Object()), {}};
 }
 
 LiftPart* RudderCreationControl::GetOverlappingLiftPart() {
@@ -95,29 +82,15 @@ bool RudderCreationControl::IsAllowedToPlace(const LiftPart& snappedToWing) {
   return true;
 }
 
-void RudderCreationControl::SetComponentsEnabled(bool enabled) {
-  RemoveOwnHighlighting();
-  if (enabled && GetTransform().Parent() == nullptr) ColourWingsForFreeGhost();
+void RudderCreationControl::SetCheckVolumesEnabled(bool enabled) {
   if (BoxCollider* box = mustTouchWing.Get()) box->SetEnabled(enabled);
   if (BoxCollider* box = canOnlyTouchWing.Get()) box->SetEnabled(enabled);
   for (const Handle<Collider>& c : normalColliders)
     if (Collider* collider = c.Get()) collider->SetEnabled(!enabled);
-  SetEnabled(enabled);
 }
 
-void RudderCreationControl::ColourWingsForFreeGhost() {
+void RudderCreationControl::ColourPlaneForFreeGhost() {
   PlaneTreeHighlighter::Instance().HighlightPartType(PartType::Lift, HighlightColors::AllowedArea);
-}
-
-void RudderCreationControl::Highlight(bool allowed) {
-  const Color& colour = allowed ? HighlightColors::GhostPlaceable : HighlightColors::Forbidden;
-  for (const Handle<Component>& h : highlighters)
-    if (auto* target = dynamic_cast<IHighlightable*>(h.Get())) target->Highlight(colour);
-}
-
-void RudderCreationControl::RemoveOwnHighlighting() {
-  for (const Handle<Component>& h : highlighters)
-    if (auto* target = dynamic_cast<IHighlightable*>(h.Get())) target->RemoveHighlighting();
 }
 
 }  // namespace sw

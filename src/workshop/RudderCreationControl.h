@@ -14,10 +14,9 @@
 // A free rudder ghost gives every wing of the plane the allowed-area colour.
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
-#include "workshop/IPartCreationControl.h"
+#include "workshop/CreationControlBase.h"
 
 namespace sw {
 
@@ -25,42 +24,36 @@ class BoxCollider;
 class Collider;
 class LiftPart;
 
-class RudderCreationControl : public Component, public IPartCreationControl {
+class RudderCreationControl : public CreationControlBase {
  public:
   SW_COMPONENT(RudderCreationControl)
 
+  RudderCreationControl() : CreationControlBase({PlacementRefusal::Reason::NoWingEdge}) {}
+
   ObjectRef<BoxCollider> mustTouchWing;     // must touch a wing (template)
   ObjectRef<BoxCollider> canOnlyTouchWing;  // only the wing and the rudder may lie under it (template)
-  // Every other collider on the rudder's object, and its highlightable components, collected when
-  // the control wakes.
+  // Every other collider on the rudder's object, collected when the control wakes.
   std::vector<Handle<Collider>> normalColliders;
-  std::vector<Handle<Component>> highlighters;
   Handle<SceneObject> rudderConnectionPoint;  // the hinge: marker child 0
-  bool instantiationAllowed = false;
-  Handle<SceneObject> allowedOverlappingParent;
 
   void Reflect(FieldVisitor& v) override {
     v("mustTouchWing", mustTouchWing);
     v("canOnlyTouchWing", canOnlyTouchWing);
   }
   void Awake() override;
-  void Start() override;
-  void LateUpdate() override;
 
-  bool InstantiationAllowed() const override { return instantiationAllowed; }
-  PlacementRefusal Refusal() const override { return refusal_; }
-  SceneObject* AllowedOverlappingParent() const override { return allowedOverlappingParent.Get(); }
-  void SetComponentsEnabled(bool enabled) override;
+ protected:
+  // Steps 1 to 3 above: a refusal names no parent.
+  Verdict Evaluate() override;
+  // The two boxes follow `enabled`; the rudder's own colliders the opposite.
+  void SetCheckVolumesEnabled(bool enabled) override;
+  // Every wing of the plane in the allowed-area colour, without removing other tints first.
+  void ColourPlaneForFreeGhost() override;
 
  private:
   LiftPart* GetOverlappingLiftPart();
   void SnapRudderToLiftPart(const LiftPart& targetLiftPart);
   bool IsAllowedToPlace(const LiftPart& snappedToWing);
-  void Highlight(bool allowed);
-  void RemoveOwnHighlighting();
-  void ColourWingsForFreeGhost();
-
-  PlacementRefusal refusal_{PlacementRefusal::Reason::NoWingEdge};  // of the last answer
 };
 
 }  // namespace sw

@@ -10,6 +10,7 @@
 #include "platform/core/Storage.h"
 #include "platform/core/TempFolder.h"
 #include "shared/PlaneRecords.h"
+#include "support/PlaneBuilders.h"
 
 namespace sw {
 namespace {
@@ -26,16 +27,10 @@ class SkywrightSimTest : public ::testing::Test {
     fs::WriteTextAtomic(path, WriteRecord(plane));
     return path;
   }
+  // An intact part with no other figures, off its parent's origin.
   static PlanePartData Part(const std::string& templateName, const std::string& id, const std::string& parent,
                             float rotation) {
-    PlanePartData p;
-    p.TemplateName = templateName;
-    p.PartID = id;
-    p.Durability = 100;
-    p.ParentID = parent;
-    p.LocalPosition = {0.25f, -0.125f};
-    p.LocalRotation = rotation;
-    return p;
+    return test::PartRecord(test::PartFigures{}, templateName, id, parent, {0.25f, -0.125f}, rotation);
   }
   // body → wing → rudder, body → thruster; ids a, b, c, d in the 36-character form.
   static PlaneTreeJsonFormat Plane() {

@@ -3,11 +3,17 @@
 // list of the player's planes.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+#include <vector>
+
 #include "WorkshopFixture.h"
 #include "economy/PartDisplayer.h"
 #include "economy/PremadePlaneButtonCreator.h"
 #include "economy/SavedPlanePanelPopulator.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/RectTransform.h"
 
 namespace sw {
 namespace {
@@ -64,6 +70,19 @@ TEST_F(PlaneShopTest, AnAvailablePlaneBecomesTheActiveNewPlaneWithEveryPartOnThe
   EXPECT_EQ(TextAt("BalancePanel/Panel/Bill/Value"), "-22$");
 }
 
+// In the workshop the plane shop's toggle turns off when the active plane changes, so taking a
+// plane ends the plane shop; its info panel goes too instead of staying over the Buy button.
+TEST_F(PlaneShopTest, TakingAPlaneLeavesNoInfoPanelBehind) {
+  const Subscription toggle = EventAggregator::Instance().ActivePlaneChangedEvent.Subscribe(
+      [](SceneObject* root, PlanePresentationData*, bool) {
+        if (root) CurrentTouchMode::Instance().SetTouchMode(TouchMode::Default, nullptr);
+      });
+  Tap(EntryPath("Dart"));
+  ASSERT_TRUE(ActiveRoot());
+  EXPECT_EQ(CurrentTouchMode::Instance().GetCurrentTouchMode(), TouchMode::Default);
+  EXPECT_FALSE(Find("PlaneShop/InfoPanel").ActiveSelf());
+}
+
 TEST_F(PlaneShopTest, ALockedPreviewStaysOutOfTheBill) {
   Tap(EntryPath("Kite"));
   SceneObject* preview = Viewed();
@@ -105,6 +124,63 @@ TEST_F(PlaneShopTest, APreviewPutsTheListAwayAndBackBringsThePlayersPlane) {
   EXPECT_EQ(ActivePlaneManager::Instance().GetActivePlane().presentation->PlaneName, "Taken");
 }
 
+// A locked plane turns wholly in view beside its info panel, clear of every panel left on the
+// screen, at every shape of screen and whichever way it has turned.
+TEST_F(PlaneShopTest, APreviewTurnsClearOfThePanelsBesideIt) {
+  const std::vector<std::string> panels = {"SavedPlanes/Panel", "PlaneShop/InfoPanel",
+                                           "PlaneShop/CrystalPanel", "BalancePanel/Panel",
+                                           "PlanePreviewBack/Back"};
+  const auto rectOf = [&](const std::string& path) { return Get<RectTransform>(path).ScreenRect(); };
+  // The preview's rectangle on the screen: every corner of every mesh's own box, projected.
+  const auto screenRectOf = [](SceneObject& preview) {
+    Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const MeshRenderer* r : preview.GetComponentsInChildren<MeshRenderer>(true)) {
+      const Bounds b = r->mesh.mesh->GetBounds();
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                     (corner & 4) ? b.max.z : b.min.z);
+        const Vec2 at(Camera::Main()->WorldToScreenPoint(r->GetTransform().TransformPoint(p)));
+        lo = glm::min(lo, at);
+        hi = glm::max(hi, at);
+      }
+    }
+    return Rect::FromMinMax(lo, hi);
+  };
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape shape : {Shape{1280, 720}, Shape{2340, 1080}, Shape{2560, 1080}, Shape{2048, 1536}}) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    Screen::SetSize(shape.width, shape.height);
+    Frame();
+    for (const char* plane : {"Moth", "Kite"}) {  // one for crystals (its panel shows), one to be won
+      SCOPED_TRACE(plane);
+      Tap(EntryPath(plane));
+      Frames(10);
+      ASSERT_TRUE(Shop().IsPreviewing());
+      SceneObject& preview = *Viewed();
+      ASSERT_FALSE(preview.GetComponentsInChildren<MeshRenderer>(true).empty());
+      const Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
+      for (int yaw = 0; yaw < 360; yaw += 30)
+        for (int roll = 0; roll < 360; roll += 45) {
+          preview.GetTransform().SetLocalRotation(QuatFromEuler(Vec3(0, yaw, roll)));
+          const Rect shown = screenRectOf(preview);
+          EXPECT_TRUE(screen.Contains(shown.Min()) && screen.Contains(shown.Max()))
+              << "off the screen at yaw " << yaw << ", roll " << roll;
+          for (const std::string& panel : panels) {
+            if (!Find(panel).ActiveInHierarchy()) continue;
+            const Rect overlap = shown.Intersect(rectOf(panel));
+            EXPECT_TRUE(overlap.width <= 0 || overlap.height <= 0)
+                << "behind " << panel << " at yaw " << yaw << ", roll " << roll;
+          }
+        }
+      EXPECT_TRUE(Find("PlaneShop/InfoPanel").ActiveInHierarchy());
+      Tap("PlanePreviewBack/Back");
+      Frame();
+    }
+  }
+}
+
 TEST(PlaneShopQuestions, APreviewSaysWhatBecomesOfUnpaidWork) {
   PremadePlaneButtonData kite;
   kite.ButtonText = "Kite";
@@ -118,9 +194,12 @@ TEST(PlaneShopQuestions, APreviewSaysWhatBecomesOfUnpaidWork) {
 }
 
 TEST_F(PlaneShopTest, BuyingWithCrystalsAsksThenTakesThePlane) {
+  Screen::SetSize(2048, 1536);  // the preview area is narrowest on a 4:3 screen
+  Frame();
   Tap(EntryPath("Moth"));
   ASSERT_TRUE(Viewed());
   EXPECT_EQ(ActiveRoot(), nullptr);
+  const float previewScale = Viewed()->GetTransform().LocalScale().x;
   Frames(10);
   ASSERT_TRUE(Find("PlaneShop/CrystalPanel").ActiveSelf());
   EXPECT_TRUE(Get<Button>("PlaneShop/CrystalPanel/Buy").interactable);
@@ -139,6 +218,9 @@ TEST_F(PlaneShopTest, BuyingWithCrystalsAsksThenTakesThePlane) {
   EXPECT_TRUE(PlayerDataPersistence::Instance().IsProductUnlocked("moth"));
   ASSERT_TRUE(ActiveRoot());
   EXPECT_EQ(ActiveRoot(), Viewed());
+  // The preview was shown smaller to fit beside the panels; the plane taken is full size again.
+  EXPECT_LT(previewScale, 1);
+  EXPECT_EQ(ActiveRoot()->GetTransform().LocalScale(), Vec3(1));
   EXPECT_FLOAT_EQ(Bill().GetCurrentCost(), 70);
   EXPECT_FALSE(Find("PlaneShop/CrystalPanel").ActiveSelf());
   EXPECT_FALSE(Find(EntryPath("Moth")).GetTransform().GetChild(3)->Object().ActiveSelf());

@@ -37,6 +37,7 @@
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
 #include "shared/GuiHider.h"
+#include "support/PlaneBuilders.h"
 #include "support/ResetAll.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PartPlacer.h"
@@ -87,7 +88,7 @@ class WorkshopFixture : public ::testing::Test {
     PlanePartButtonData b;
     b.PlanePartData.TemplateName = std::move(templateName);
     b.PlanePartData.Cost = cost;
-    b.PlanePartData.PartID = "00000000-0000-4000-8000-000000000000";
+    b.PlanePartData.PartID = Id(0);
     b.PlanePartData.Durability = 100;
     b.PlanePartData.Strength = 200;
     b.PlanePartData.ImpactStrength = 20;
@@ -129,9 +130,9 @@ class WorkshopFixture : public ::testing::Test {
   static PlaneTreeJsonFormat TwoPartPlane(std::string name, float bodyCost = 10, float wingCost = 12) {
     PlaneTreeJsonFormat plane;
     PlanePartData body = Entry("PaperBody", "", bodyCost).PlanePartData;
-    body.PartID = "00000000-0000-4000-8000-000000000001";
+    body.PartID = Id(1);
     PlanePartData wing = Entry("PaperWing", "", wingCost).PlanePartData;
-    wing.PartID = "00000000-0000-4000-8000-000000000002";
+    wing.PartID = Id(2);
     wing.ParentID = body.PartID;
     wing.LocalPosition = {0.1f, 0.05f};
     plane.PlaneParts = {body, wing};

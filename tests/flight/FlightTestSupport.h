@@ -64,27 +64,6 @@ class FlightFixture : public PlaneFixture {
   }
 };
 
-// A part record of the Flight* templates with round figures.
-inline PlanePartData FlightPart(const std::string& templateName, const std::string& id,
-                                const std::string& parent = "", Vector2Serializable position = {},
-                                float rotation = 0) {
-  PlanePartData p;
-  p.TemplateName = templateName;
-  p.Cost = 20;
-  p.PartID = id;
-  p.AreaCrossSectionX = 0.1f;
-  p.AreaCrossSectionY = 0.3f;
-  p.SurfaceArea = 1;
-  p.WeightPerArea = 0.5f;
-  p.Durability = 100;
-  p.Strength = 5000;
-  p.ImpactStrength = 50;
-  p.LocalPosition = position;
-  p.LocalRotation = rotation;
-  p.ParentID = parent;
-  return p;
-}
-
 // A glider: body (root, Id 1) → main wing (Id 2); body → tail wing (Id 5) → elevator rudder
 // (Id 3) on "VerticalStick1"; body → thruster (Id 4) on "HorizontalStick2", pointing forward.
 inline PlaneTreeJsonFormat Glider(const std::string& name = "Glider") {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameUiFixture.h"
+#include "economy/WorkshopButtonText.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -73,6 +74,23 @@ TEST_F(MainMenuTest, StandInScreensLeadOn) {
     TapWidget(c.button);
     EXPECT_EQ(SceneName(), c.scene) << c.screen << " " << c.button;
   }
+}
+
+// The menu's Play button carries the label that names where the button leads: "Play" in the main
+// menu, "Workshop" once another scene is the active one.
+TEST_F(MainMenuTest, ThePlayButtonsLabelFollowsTheActiveScene) {
+  Engine::Get().LoadSceneNow(GlobalNames::MainMenuScene);
+  auto* label = GetScene().Find(Button("PlayButton"))->GetComponent<WorkshopButtonText>();
+  ASSERT_NE(label, nullptr);
+  Text& text = WidgetAt<Text>(Button("PlayButton") + "/Text");
+  text.text = "";  // whatever the scene file says, the component writes the label
+  Frame();
+  EXPECT_EQ(text.text, "Play");
+  Scene workshop(std::string(GlobalNames::WorkshopScene));
+  Engine::Get().SceneLoaded.Invoke(workshop);
+  EXPECT_EQ(text.text, "Workshop");
+  label->SetText(std::string(GlobalNames::WorkshopScene), std::string(GlobalNames::MainMenuScene));
+  EXPECT_EQ(text.text, "Play");
 }
 
 TEST_F(MainMenuTest, AButtonToAScreenThatIsNotThereIsDisabled) {

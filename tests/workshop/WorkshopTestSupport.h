@@ -30,6 +30,7 @@
 #include "shared/CatalogueRecords.h"
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
+#include "support/PlaneBuilders.h"
 #include "support/ResetAll.h"
 #include "workshop/CurrentTouchMode.h"
 #include "workshop/PartPlacer.h"
@@ -153,34 +154,34 @@ class WorkshopFixture : public ::testing::Test {
     PlaneTreeJsonFormat plane;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const PlanePiece& piece = pieces[i];
-      const std::string id = "00000000-0000-4000-8000-" + std::string(11 - std::to_string(i).size(), '0') +
-                             "9" + std::to_string(i);
+      const std::string id = PieceId(static_cast<int>(i));
+      // The catalogue entry's part record, and its kind record under the piece's identifier.
+      const auto take = [&](auto button, auto kindData, auto& kindList) {
+        kindData.PartID = id;
+        kindList.push_back(kindData);
+        return button.PlanePartButtonData.PlanePartData;
+      };
       PlanePartData data;
       switch (piece.button[0]) {
         case 'L': {
-          LiftPartButtonData b = Wing(piece.button);
-          data = b.PlanePartButtonData.PlanePartData;
-          b.LiftPartData.PartID = id;
-          plane.LiftParts.push_back(b.LiftPartData);
+          const LiftPartButtonData b = Wing(piece.button);
+          data = take(b, b.LiftPartData, plane.LiftParts);
           break;
         }
         case 'R': {
-          RudderPartButtonData b = Rudder(piece.button);
-          data = b.PlanePartButtonData.PlanePartData;
-          b.RudderPartData.PartID = id;
-          plane.RudderParts.push_back(b.RudderPartData);
+          const RudderPartButtonData b = Rudder(piece.button);
+          data = take(b, b.RudderPartData, plane.RudderParts);
           break;
         }
         case 'T': {
-          ThrustPartButtonData b = Thruster(piece.button);
-          data = b.PlanePartButtonData.PlanePartData;
-          b.ThrustPartData.PartID = id;
-          plane.ThrustParts.push_back(b.ThrustPartData);
+          const ThrustPartButtonData b = Thruster(piece.button);
+          data = take(b, b.ThrustPartData, plane.ThrustParts);
           break;
         }
-        default:
-          data = Body(piece.button).PlanePartButtonData.PlanePartData;
-          plane.StructuralParts.push_back(StructuralPartData{id});
+        default: {
+          const StructuralPartButtonData b = Body(piece.button);
+          data = take(b, StructuralPartData{}, plane.StructuralParts);
+        }
       }
       data.PartID = id;
       data.ParentID = piece.parent < 0 ? "" : plane.PlaneParts[static_cast<std::size_t>(piece.parent)].PartID;
@@ -193,10 +194,11 @@ class WorkshopFixture : public ::testing::Test {
     RunFrames(1);
     return root;
   }
+  // The PartID of the piece at `index`.
+  static std::string PieceId(int index) { return Id(900 + index); }
   // The part object of a built plane by its piece index.
   static SceneObject* Piece(SceneObject* root, int index) {
-    const std::string id = "00000000-0000-4000-8000-" + std::string(11 - std::to_string(index).size(), '0') +
-                           "9" + std::to_string(index);
+    const std::string id = PieceId(index);
     SceneObject* found = nullptr;
     root->VisitSubtree([&](SceneObject& o) {
       if (auto* p = o.GetComponent<PlanePart>(); p && p->data.PartID == id) found = &o;

@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/Record.h"
+#include "platform/core/RecordText.h"
 
 namespace sw {
 
@@ -55,6 +57,16 @@ T ReadCheckedRecord(std::string_view text, std::string_view fileName, const Reco
   }
   validate(record, fileName);
   return record;
+}
+
+// The same, parsed by ReadRecordText (ReadRecord's rules, without building a JSON document).
+template <class Error, class T, class Validate>
+T ReadCheckedRecordText(std::string_view text, std::string_view fileName, const RecordFileKind& kind,
+                        Validate&& validate) {
+  return ReadCheckedRecord<Error, T>(
+      text, fileName, kind,
+      [](std::string_view t, const std::string& what) { return ReadRecordText<T>(t, what); },
+      std::forward<Validate>(validate));
 }
 
 }  // namespace sw
