@@ -31,8 +31,10 @@ void AssetBundleManager::ForgetManifest() {
 }
 
 std::shared_ptr<Bundle> AssetBundleManager::LoadFile(std::string_view bundleName) {
-  if (const std::string problem = ContentNameProblem(bundleName); !problem.empty())
+  if (const std::string problem = ContentNameProblem(bundleName); !problem.empty()) {
+    failedBundles.insert(std::string(bundleName));
     throw BundleError("bundle name '" + std::string(bundleName) + "' " + problem);
+  }
   try {
     auto bundle = LoadedBundles::Load(fs::Join(BundleStorage::Folder(), bundleName), bundleName);
     failedBundles.erase(std::string(bundleName));
