@@ -16,6 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
+#include "progress/LevelBundleLink.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/GlobalNames.h"
 #include "startup/FirstTimeLaunchSequence.h"
@@ -94,6 +95,17 @@ int RunPlay(const SimArguments& arguments) {
     FirstTimeLaunchSequence::LaunchReset();
   } catch (const std::exception& e) {
     throw SimError(std::string("the data folder cannot be made ready: ") + e.what());
+  }
+  // A downloaded level: its bundle is loaded first, as the level selection does.
+  if (!Engine::Get().CanLoadScene(options.level)) {
+    try {
+      const LevelData level =
+          PlayerDataPersistence::GetLevelData(PlayerDataPersistence::Instance().GetProgress(), options.level);
+      if (!level.AssetBundleName.empty() && LevelBundleLink::LoadSceneBundle())
+        LevelBundleLink::LoadSceneBundle()(level.AssetBundleName);
+    } catch (const std::exception& e) {
+      throw SimError("level '" + options.level + "' cannot be loaded: " + e.what());
+    }
   }
   if (!Engine::Get().CanLoadScene(options.level))
     throw SimError("there is no level scene named '" + options.level + "'");

@@ -39,6 +39,7 @@ void BundleDownloadUI::Reflect(FieldVisitor& v) {
   v("downloadStatusPanel", downloadStatusPanel);
   v("confirmButton", confirmButton);
   v("headerText", headerText);
+  v("finishedMark", finishedMark);
 }
 
 void BundleDownloadUI::CreateDownloadStatusUI(const std::string& id, std::string_view header) {
@@ -80,6 +81,11 @@ void BundleDownloadUI::SetProgress(const std::string& downloadID, float progress
 void BundleDownloadUI::OnDownloadComplete(const std::string& downloadID, bool success) {
   if (auto it = downloadStatusPanels.find(downloadID); it != downloadStatusPanels.end())
     it->second.SetComplete(success);
+}
+
+void BundleDownloadUI::ShowFinished(std::string_view header) {
+  SetHeaderText(header);
+  if (SceneObject* mark = finishedMark.Get()) mark->SetActive(true);
 }
 
 void BundleDownloadUI::EnableConfirmButton(bool enabled) {

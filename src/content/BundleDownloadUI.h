@@ -36,6 +36,7 @@ class BundleDownloadUI : public Component {
   std::string downloadStatusPanel = "Templates/UI/DownloadStatusLine";  // template of one line
   ObjectRef<Button> confirmButton;
   ObjectRef<Text> headerText;
+  ObjectRef<SceneObject> finishedMark;  // shown once every download has ended (optional)
   std::map<std::string, DownloadStatusUI> downloadStatusPanels;  // by download ID
 
   void Reflect(FieldVisitor& v) override;
@@ -45,6 +46,8 @@ class BundleDownloadUI : public Component {
   void SetProgress(const std::string& downloadID, float progress);
   void OnDownloadComplete(const std::string& downloadID, bool success);
   void EnableConfirmButton(bool enabled);
+  // Every download has ended: the header says so and the mark shows.
+  void ShowFinished(std::string_view header);
   void OpenUI();
   void CloseUI();
   bool IsOpen() const;

@@ -245,7 +245,7 @@ void BundleFetcher::OnDownloadCompleted(const std::string& downloadID, bool succ
   if (it == downloadIDs.end()) return;
   downloadIDs.erase(it);
   if (!downloadIDs.empty()) return;
-  if (BundleDownloadUI* ui = Ui()) ui->SetHeaderText(FinishedHeader);
+  if (BundleDownloadUI* ui = Ui()) ui->ShowFinished(FinishedHeader);
   EnableContinueButton(true);
   UpdateCompleted.Invoke();
   if (!windowOpened_) Continue();

@@ -224,27 +224,35 @@ void BundleStorage::UnpackTextures(const Bundle& bundle, std::span<const std::ui
 }
 
 Progress BundleStorage::MergeWorldList(const Progress& stored, Progress downloaded) {
+  // Worlds keep the order the player knows; the list's new worlds follow.
   std::unordered_set<std::string> levels;
   for (const auto& world : downloaded.Worlds)
     for (const auto& level : world.Levels) levels.insert(level.Name);
+  Progress merged;
+  std::vector<bool> taken(downloaded.Worlds.size(), false);
   for (const auto& oldWorld : stored.Worlds) {
-    auto world = std::find_if(downloaded.Worlds.begin(), downloaded.Worlds.end(),
-                              [&](const WorldData& w) { return w.Name == oldWorld.Name; });
-    if (world == downloaded.Worlds.end()) {
-      // A kept world keeps only the levels no other world of the list has taken over.
+    const auto it = std::find_if(downloaded.Worlds.begin(), downloaded.Worlds.end(),
+                                 [&](const WorldData& w) { return w.Name == oldWorld.Name; });
+    if (it == downloaded.Worlds.end()) {
+      // A kept world keeps only the levels no world of the list has taken over.
       WorldData kept = oldWorld;
       std::erase_if(kept.Levels, [&](const LevelData& l) { return levels.count(l.Name) > 0; });
       for (const auto& l : kept.Levels) levels.insert(l.Name);
-      downloaded.Worlds.push_back(std::move(kept));
+      merged.Worlds.push_back(std::move(kept));
       continue;
     }
+    taken[static_cast<std::size_t>(it - downloaded.Worlds.begin())] = true;
+    WorldData world = *it;
     for (const auto& oldLevel : oldWorld.Levels) {
       if (levels.count(oldLevel.Name)) continue;
-      world->Levels.push_back(oldLevel);
+      world.Levels.push_back(oldLevel);
       levels.insert(oldLevel.Name);
     }
+    merged.Worlds.push_back(std::move(world));
   }
-  return downloaded;
+  for (std::size_t i = 0; i < downloaded.Worlds.size(); ++i)
+    if (!taken[i]) merged.Worlds.push_back(std::move(downloaded.Worlds[i]));
+  return merged;
 }
 
 void BundleStorage::UpdateWorldsInPlayerProgress(std::string_view worldsJson) {

@@ -67,10 +67,10 @@ class BundleStorage {
   // Deletes the bundle file (a failed unpack), if there is one.
   static void Remove(std::string_view name);
 
-  // The downloaded world list joined with what the player has: every world of `stored` the list
-  // lacks is kept, at its place after the list's worlds, and every level of a kept world the list
-  // lacks is added back to its world. So a list that is empty, or drops worlds or levels, never
-  // loses progress; worlds and levels it adds come in.
+  // The downloaded world list joined with what the player has: the stored worlds in their order,
+  // each as the list now defines it (or as stored when the list lacks it), every stored level the
+  // list lacks added back to its world, then the list's new worlds. So a list that is empty, or
+  // drops worlds or levels, never loses progress; worlds and levels it adds come in.
   static Progress MergeWorldList(const Progress& stored, Progress downloaded);
   // Parses the world list (a Progress record) and merges it into the stored progress through
   // PlayerDataPersistence::PatchProgress. Throws for text that is not a world list; the stored

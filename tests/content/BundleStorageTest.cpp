@@ -160,7 +160,7 @@ TEST(WorldListMerge, NewWorldsAndLevelsComeInAndNothingThePlayerHasIsLost) {
       {"empty list", {}, {"Meadows", " L1*", " L2", "Canyons", " C1*"}},
       {"a new world",
        {world("Islands", {level("I1")})},
-       {"Islands", " I1", "Meadows", " L1*", " L2", "Canyons", " C1*"}},
+       {"Meadows", " L1*", " L2", "Canyons", " C1*", "Islands", " I1"}},
       {"drops a level",
        {world("Meadows", {level("L1")}), world("Canyons", {level("C1")})},
        {"Meadows", " L1*", " L2", "Canyons", " C1*"}},
@@ -169,7 +169,7 @@ TEST(WorldListMerge, NewWorldsAndLevelsComeInAndNothingThePlayerHasIsLost) {
        {"Meadows", " L1*", " L2", " L3", "Canyons", " C1*"}},
       {"moves a level",
        {world("Canyons", {level("C1"), level("L2")})},
-       {"Canyons", " C1*", " L2", "Meadows", " L1*"}},
+       {"Meadows", " L1*", "Canyons", " C1*", " L2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
