@@ -80,8 +80,13 @@ struct StagedFile {
   std::string destination;
 };
 
-void MoveIntoPlace(const std::vector<StagedFile>& files) {
+// The staged files are flushed to the disk together, renamed into place one by one, and the
+// renames flushed too, before the bundle file that says "unpacked" is written.
+void MoveIntoPlace(const std::string& stagingFolder, const std::vector<StagedFile>& files) {
+  if (files.empty()) return;
+  fs::FlushFileSystem(stagingFolder);
   for (const auto& f : files) fs::Rename(f.staged, f.destination);
+  fs::FlushFileSystem(PersistentDirectory::Path());
 }
 
 }  // namespace
@@ -174,12 +179,12 @@ void BundleStorage::UnpackPartBundle(const Bundle& bundle, std::span<const std::
         const std::string text = bundle.ReadText(name, AssetKind::Text);
         CheckListedFile(list.check, text, name);
         const std::string stagedPath = fs::Join(stagedFolder, name);
-        fs::WriteTextAtomic(stagedPath, text);
+        fs::WriteText(stagedPath, text);
         staged.push_back({stagedPath, target});
       }
     }
     for (const auto& list : PartBundleLists()) fs::CreateDirectories(fs::Join(p, list.destination));
-    MoveIntoPlace(staged);
+    MoveIntoPlace(staging.Path(), staged);
     Store(bundle.Name(), bytes);
   } catch (...) {
     try {
@@ -207,11 +212,11 @@ void BundleStorage::UnpackTextures(const Bundle& bundle, std::span<const std::ui
       const auto png = bundle.ReadBytes(asset->name, AssetKind::Texture);
       const TexturePixels pixels =
           DecodeBuiltInTexture(png, "bundle '" + bundle.Name() + "' texture '" + name + "'");
-      WriteTextureFile(staging.Path(), name, pixels);
+      fs::WriteBytes(fs::Join(staging.Path(), name), pixels.rgba);
       staged.push_back({fs::Join(staging.Path(), name), fs::Join(destination, name)});
     }
     fs::CreateDirectories(destination);
-    MoveIntoPlace(staged);
+    MoveIntoPlace(staging.Path(), staged);
     Store(bundle.Name(), bytes);
   } catch (...) {
     try {

@@ -3,167 +3,259 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
-
-#include "platform/core/Time.h"
+#include <thread>
 
 namespace sw {
 
-struct HttpDetail {
-  CURLM* multi = nullptr;
-  std::vector<HttpRequest*> running;
-  std::uint64_t polledFrame = ~std::uint64_t{0};
+// What the worker and the request share. The worker alone touches `easy` and, until `finished`
+// is set, `body`; the atomics are read by the main thread at any time.
+struct HttpTransfer {
+  std::string url;
+  std::string postData;
+  bool post = false;
+  HttpOptions options;
+  CURL* easy = nullptr;
+  std::vector<std::uint8_t> body;
+  std::atomic<std::uint64_t> received{0};
+  std::atomic<std::int64_t> expected{-1};
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> finished{false};
+  // Set by the worker before `finished`:
+  CURLcode result = CURLE_OK;
+  long responseCode = 0;
+  bool oversize = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
 
-  static HttpDetail& Get() {
-    static HttpDetail detail;
-    if (detail.multi == nullptr) {
-      curl_global_init(CURL_GLOBAL_DEFAULT);
-      detail.multi = curl_multi_init();
-      if (detail.multi == nullptr)
-        throw std::runtime_error("the HTTP client cannot start (curl_multi_init failed)");
+namespace {
+
+class Worker {
+ public:
+  static Worker& Get() {
+    static Worker worker;
+    return worker;
+  }
+
+  void Add(std::shared_ptr<HttpTransfer> transfer) {
+    {
+      std::lock_guard lock(mutex_);
+      incoming_.push_back(std::move(transfer));
     }
-    return detail;
+    curl_multi_wakeup(multi_);
+  }
+  void Wake() { curl_multi_wakeup(multi_); }
+  int Running() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(incoming_.size() + active_.size());
+  }
+  void CancelAll() {
+    std::vector<std::shared_ptr<HttpTransfer>> all;
+    {
+      std::lock_guard lock(mutex_);
+      all = incoming_;
+      all.insert(all.end(), active_.begin(), active_.end());
+    }
+    for (auto& t : all) t->cancelled = true;
+    Wake();
+  }
+
+ private:
+  Worker() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+    if (multi_ == nullptr) throw std::runtime_error("the HTTP client cannot start (curl_multi_init failed)");
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Worker() {
+    stopping_ = true;
+    curl_multi_wakeup(multi_);
+    if (thread_.joinable()) thread_.join();
+    for (auto& t : active_) {
+      curl_multi_remove_handle(multi_, t->easy);
+      curl_easy_cleanup(t->easy);
+    }
+    curl_multi_cleanup(multi_);
   }
 
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* request = static_cast<HttpRequest*>(user);
+    auto* t = static_cast<HttpTransfer*>(user);
+    if (t->cancelled) return 0;
     const std::size_t n = size * count;
-    if (request->expected_ < 0) {
+    if (t->expected < 0) {
       curl_off_t length = -1;
-      if (curl_easy_getinfo(static_cast<CURL*>(request->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
-                            &length) == CURLE_OK &&
+      if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
           length >= 0) {
-        request->expected_ = length;
-        if (static_cast<std::uint64_t>(length) <= request->options_.maxBodyBytes)
-          request->body_.reserve(static_cast<std::size_t>(length));
+        t->expected = length;
+        if (static_cast<std::uint64_t>(length) <= t->options.maxBodyBytes)
+          t->body.reserve(static_cast<std::size_t>(length));
       }
     }
-    if (request->body_.size() + n > request->options_.maxBodyBytes) {
-      request->oversize_ = true;
+    if (t->body.size() + n > t->options.maxBodyBytes) {
+      t->oversize = true;
       return 0;  // curl ends the transfer with a write error
     }
-    request->body_.insert(request->body_.end(), data, data + n);
+    t->body.insert(t->body.end(), data, data + n);
+    t->received = t->body.size();
     return n;
   }
 
-  static void Finish(HttpRequest& request, CURLcode result) {
-    auto* easy = static_cast<CURL*>(request.easy_);
-    long code = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-    request.responseCode_ = code;
-    request.done_ = true;
-    if (result != CURLE_OK) {
-      request.transferError_ = true;
-      if (request.oversize_) {
-        request.error_ = "the answer is larger than the " +
-                         std::to_string(request.options_.maxBodyBytes >> 20) + " MiB allowed";
-      } else if (result == CURLE_OPERATION_TIMEDOUT) {
-        request.error_ =
-            std::string("timed out: ") + (request.errorBuffer_[0] ? request.errorBuffer_ : "no answer");
-      } else {
-        request.error_ = request.errorBuffer_[0] ? request.errorBuffer_ : curl_easy_strerror(result);
-      }
-    } else if (code == 0) {
-      request.transferError_ = true;
-      request.error_ = "no answer from the server";
-    }
-    Release(request);
-  }
-
-  static void Release(HttpRequest& request) {
-    if (request.easy_ == nullptr) return;
-    auto& d = Get();
-    curl_multi_remove_handle(d.multi, static_cast<CURL*>(request.easy_));
-    curl_easy_cleanup(static_cast<CURL*>(request.easy_));
-    request.easy_ = nullptr;
-    d.running.erase(std::remove(d.running.begin(), d.running.end(), &request), d.running.end());
-  }
-
-  static void FailAtOnce(HttpRequest& request, std::string why) {
-    request.done_ = true;
-    request.transferError_ = true;
-    request.error_ = std::move(why);
-  }
-
-  static std::shared_ptr<HttpRequest> Start(std::string url, const HttpOptions& options, std::string* post) {
-    auto request = std::make_shared<HttpRequest>();
-    request->url_ = std::move(url);
-    request->options_ = options;
-    const std::string& u = request->url_;
-    if (u.rfind("http://", 0) != 0 && u.rfind("https://", 0) != 0) {
-      FailAtOnce(*request, "'" + u + "' is not an http:// or https:// address");
-      return request;
-    }
-    auto& d = Get();
+  void Start(const std::shared_ptr<HttpTransfer>& t) {
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
-      FailAtOnce(*request, "the HTTP client cannot start a request");
-      return request;
+      t->result = CURLE_FAILED_INIT;
+      t->finished = true;
+      return;
     }
-    request->easy_ = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, u.c_str());
+    t->easy = easy;
+    const HttpOptions& o = t->options;
+    curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorBuffer_);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpDetail::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-    if (options.timeoutSeconds > 0)
-      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
-    if (options.connectTimeoutSeconds > 0)
-      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                       static_cast<long>(options.connectTimeoutSeconds * 1000));
-    if (options.stallSeconds > 0) {
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024L);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
+    if (o.timeoutSeconds > 0)
+      curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeoutSeconds * 1000));
+    if (o.connectTimeoutSeconds > 0)
+      curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeoutSeconds * 1000));
+    if (o.stallSeconds > 0) {
       curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.stallSeconds));
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(o.stallSeconds));
     }
-    if (post != nullptr) {
-      request->postData_ = std::move(*post);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postData_.c_str());
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->postData_.size()));
+    if (t->post) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->postData.c_str());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postData.size()));
     }
-    if (curl_multi_add_handle(d.multi, easy) != CURLM_OK) {
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
       curl_easy_cleanup(easy);
-      request->easy_ = nullptr;
-      FailAtOnce(*request, "the HTTP client cannot queue the request");
-      return request;
+      t->easy = nullptr;
+      t->result = CURLE_FAILED_INIT;
+      t->finished = true;
+      return;
     }
-    d.running.push_back(request.get());
-    return request;
+    std::lock_guard lock(mutex_);
+    active_.push_back(t);
   }
 
-  static void Collect() {
-    auto& d = Get();
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(d.multi, &left)) {
-      if (message->msg != CURLMSG_DONE) continue;
-      for (HttpRequest* r : d.running) {
-        if (r->easy_ == message->easy_handle) {
-          Finish(*r, message->data.result);
-          break;
-        }
+  void Finish(const std::shared_ptr<HttpTransfer>& t, CURLcode result) {
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &t->responseCode);
+    curl_multi_remove_handle(multi_, t->easy);
+    curl_easy_cleanup(t->easy);
+    t->easy = nullptr;
+    t->result = result;
+    t->finished = true;
+    std::lock_guard lock(mutex_);
+    active_.erase(std::remove(active_.begin(), active_.end(), t), active_.end());
+  }
+
+  void Run() {
+    while (!stopping_) {
+      std::vector<std::shared_ptr<HttpTransfer>> starting;
+      std::vector<std::shared_ptr<HttpTransfer>> active;
+      {
+        std::lock_guard lock(mutex_);
+        starting.swap(incoming_);
       }
+      for (auto& t : starting) Start(t);
+      {
+        std::lock_guard lock(mutex_);
+        active = active_;
+      }
+      for (auto& t : active)
+        if (t->cancelled) Finish(t, CURLE_ABORTED_BY_CALLBACK);
+      int still = 0;
+      curl_multi_perform(multi_, &still);
+      int left = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        std::shared_ptr<HttpTransfer> done;
+        {
+          std::lock_guard lock(mutex_);
+          for (auto& t : active_)
+            if (t->easy == message->easy_handle) done = t;
+        }
+        if (done) Finish(done, message->data.result);
+      }
+      int events = 0;
+      curl_multi_poll(multi_, nullptr, 0, 100, &events);
     }
   }
+
+  CURLM* multi_ = nullptr;
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<HttpTransfer>> incoming_;
+  std::vector<std::shared_ptr<HttpTransfer>> active_;
 };
 
+}  // namespace
+
 HttpRequest::~HttpRequest() {
-  HttpDetail::Release(*this);
+  if (transfer_ && !transfer_->finished) {
+    transfer_->cancelled = true;
+    Worker::Get().Wake();
+  }
+}
+
+void HttpRequest::Fail(std::string why) {
+  done_ = true;
+  transferError_ = true;
+  error_ = std::move(why);
 }
 
 bool HttpRequest::Done() {
-  if (!done_) Http::PollOncePerFrame();
-  return done_;
+  if (done_) return true;
+  if (!transfer_ || !transfer_->finished) return false;
+  // The worker has let go of the transfer: take its result over.
+  HttpTransfer& t = *transfer_;
+  done_ = true;
+  responseCode_ = t.responseCode;
+  expected_ = t.expected;
+  body_ = std::move(t.body);
+  if (t.result != CURLE_OK) {
+    transferError_ = true;
+    if (t.oversize) {
+      error_ =
+          "the answer is larger than the " + std::to_string(t.options.maxBodyBytes >> 20) + " MiB allowed";
+    } else if (t.cancelled) {
+      error_ = "cancelled";
+    } else if (t.result == CURLE_OPERATION_TIMEDOUT) {
+      error_ = std::string("timed out: ") + (t.errorBuffer[0] ? t.errorBuffer : "no answer");
+    } else {
+      error_ = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(t.result);
+    }
+  } else if (responseCode_ == 0) {
+    transferError_ = true;
+    error_ = "no answer from the server";
+  }
+  if (transferError_) body_.clear();  // half a body is never handed on
+  transfer_.reset();
+  return true;
+}
+
+std::uint64_t HttpRequest::BytesReceived() const {
+  return transfer_ ? transfer_->received.load() : body_.size();
+}
+
+std::int64_t HttpRequest::BytesExpected() const {
+  return transfer_ ? transfer_->expected.load() : expected_;
 }
 
 float HttpRequest::Progress() const {
-  if (done_ && Succeeded()) return 1;
-  if (expected_ <= 0) return 0;
+  if (Succeeded()) return 1;
+  const std::int64_t expected = BytesExpected();
+  if (expected <= 0) return 0;
   return std::min(1.0f,
-                  static_cast<float>(static_cast<double>(body_.size()) / static_cast<double>(expected_)));
+                  static_cast<float>(static_cast<double>(BytesReceived()) / static_cast<double>(expected)));
 }
 
 std::string HttpRequest::ErrorText() const {
@@ -175,12 +267,35 @@ std::string HttpRequest::ErrorText() const {
 
 void HttpRequest::Cancel() {
   if (done_) return;
-  HttpDetail::Release(*this);
-  HttpDetail::FailAtOnce(*this, "cancelled");
+  if (transfer_) {
+    transfer_->cancelled = true;
+    Worker::Get().Wake();
+    transfer_.reset();  // the worker drops its share when it ends the transfer
+  }
+  Fail("cancelled");
+}
+
+std::shared_ptr<HttpRequest> Http::Start(std::string url, const HttpOptions& options, std::string* post) {
+  auto request = std::make_shared<HttpRequest>();
+  request->url_ = url;
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+    request->Fail("'" + url + "' is not an http:// or https:// address");
+    return request;
+  }
+  auto transfer = std::make_shared<HttpTransfer>();
+  transfer->url = std::move(url);
+  transfer->options = options;
+  if (post) {
+    transfer->post = true;
+    transfer->postData = std::move(*post);
+  }
+  request->transfer_ = transfer;
+  Worker::Get().Add(std::move(transfer));
+  return request;
 }
 
 std::shared_ptr<HttpRequest> Http::Get(std::string url, const HttpOptions& options) {
-  return HttpDetail::Start(std::move(url), options, nullptr);
+  return Start(std::move(url), options, nullptr);
 }
 
 std::shared_ptr<HttpRequest> Http::PostForm(std::string url,
@@ -191,58 +306,26 @@ std::shared_ptr<HttpRequest> Http::PostForm(std::string url,
     if (!body.empty()) body += '&';
     body += Escape(key) + "=" + Escape(value);
   }
-  return HttpDetail::Start(std::move(url), options, &body);
-}
-
-void Http::Poll(double budgetSeconds) {
-  auto& d = HttpDetail::Get();
-  if (d.running.empty()) return;
-  const auto start = std::chrono::steady_clock::now();
-  // Each perform reads what the sockets hold at most once per transfer; go round while data keeps
-  // coming and the budget lasts, so a fast link is not held to one buffer per frame.
-  for (;;) {
-    std::uint64_t before = 0;
-    for (const HttpRequest* r : d.running) before += r->body_.size();
-    int still = 0;
-    curl_multi_perform(d.multi, &still);
-    HttpDetail::Collect();
-    if (d.running.empty()) return;
-    std::uint64_t after = 0;
-    for (const HttpRequest* r : d.running) after += r->body_.size();
-    if (after == before) return;
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    if (spent.count() >= budgetSeconds) return;
-  }
-}
-
-void Http::PollOncePerFrame() {
-  auto& d = HttpDetail::Get();
-  if (d.polledFrame == Time::FrameCount()) return;
-  d.polledFrame = Time::FrameCount();
-  Poll();
+  return Start(std::move(url), options, &body);
 }
 
 void Http::Wait(double seconds) {
-  auto& d = HttpDetail::Get();
-  if (d.running.empty()) return;
-  int events = 0;
-  curl_multi_poll(d.multi, nullptr, 0, static_cast<int>(seconds * 1000), &events);
-  Poll(0.05);
+  std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, 0.01)));
 }
 
 bool Http::WaitFor(HttpRequest& request, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!request.done_ && std::chrono::steady_clock::now() < end) Wait(0.05);
-  return request.done_;
+  while (!request.Done() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return request.Done();
 }
 
 int Http::RunningCount() {
-  return static_cast<int>(HttpDetail::Get().running.size());
+  return Worker::Get().Running();
 }
 
 void Http::CancelAll() {
-  auto running = HttpDetail::Get().running;
-  for (HttpRequest* r : running) r->Cancel();
+  Worker::Get().CancelAll();
 }
 
 std::string Http::Escape(std::string_view text) {

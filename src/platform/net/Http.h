@@ -1,11 +1,12 @@
 #pragma once
-// HTTP requests on libcurl's multi interface, driven from the main thread without waiting.
+// HTTP requests on libcurl, run by one worker thread of the client's own; the main thread only
+// looks at their state, so a download never holds a frame.
 //
-// Nothing runs on a thread of its own: every request belongs to one shared multi handle, and
-// Http::Poll moves all of them forward with what the sockets hold right now, for at most a small
-// time budget, then returns. A request polls once per frame by itself when its Done() is asked
-// (routines ask it every frame), so a download never blocks a frame for longer than the budget.
-// Tools and tests without frames use Http::Wait, which may sleep on the sockets.
+// The worker owns a curl multi handle with every running request on it and sleeps on their
+// sockets; it writes each body into the request's shared state and marks it finished. A request's
+// Done(), Progress() and the rest are asked from the main thread (routines ask every frame): they
+// read that state and, once the transfer has ended, take its result over in one step. No game code
+// runs on the worker and no callback of the game is called from it.
 //
 // A request succeeds only when it is done, the transfer finished without error and the server
 // answered 200; a done request with code 0 (no answer) is a failure.
@@ -26,21 +27,24 @@ struct HttpOptions {
   std::size_t maxBodyBytes = std::size_t{256} << 20;  // a longer (or longer declared) body fails
 };
 
+struct HttpTransfer;  // the state the worker shares with the request
+
 class HttpRequest {
  public:
   HttpRequest() = default;
+  // A request dropped while it runs is cancelled.
   ~HttpRequest();
   HttpRequest(const HttpRequest&) = delete;
   HttpRequest& operator=(const HttpRequest&) = delete;
 
   const std::string& Url() const { return url_; }
-  // True once the request has ended, in success or failure. Polls the client once per frame.
+  // True once the request has ended, in success or failure. Never waits.
   bool Done();
   // 0..1 of the body received; 0 while the size is unknown.
   float Progress() const;
-  std::uint64_t BytesReceived() const { return body_.size(); }
+  std::uint64_t BytesReceived() const;
   // The size the server declared (Content-Length), -1 when it declared none.
-  std::int64_t BytesExpected() const { return expected_; }
+  std::int64_t BytesExpected() const;
   // The transfer failed: no connection, time-out, stall, truncated or oversize body.
   bool NetworkError() const { return done_ && transferError_; }
   // The server answered with a code of 400 or more.
@@ -50,6 +54,7 @@ class HttpRequest {
   long ResponseCode() const { return responseCode_; }
   // Done, no network or HTTP error and code 200.
   bool Succeeded() const { return done_ && !transferError_ && responseCode_ == 200; }
+  // The body; empty until Done().
   const std::vector<std::uint8_t>& Body() const { return body_; }
   std::string Text() const { return std::string(body_.begin(), body_.end()); }
   // Moves the body out (large downloads are not copied); Body() is empty afterwards.
@@ -59,19 +64,15 @@ class HttpRequest {
 
  private:
   friend class Http;
-  friend struct HttpDetail;
+  void Fail(std::string why);
   std::string url_;
-  std::string postData_;
-  HttpOptions options_;
-  void* easy_ = nullptr;
+  std::shared_ptr<HttpTransfer> transfer_;
   std::vector<std::uint8_t> body_;
   std::int64_t expected_ = -1;
   long responseCode_ = 0;
   bool done_ = false;
   bool transferError_ = false;
-  bool oversize_ = false;
   std::string error_;
-  char errorBuffer_[256] = {};
 };
 
 class Http {
@@ -82,15 +83,11 @@ class Http {
   static std::shared_ptr<HttpRequest> PostForm(std::string url,
                                                const std::vector<std::pair<std::string, std::string>>& fields,
                                                const HttpOptions& options = {});
-  // Moves every running request forward without waiting on the network, for at most
-  // `budgetSeconds` of reading, and finishes those that ended.
-  static void Poll(double budgetSeconds = 0.0015);
-  // Poll once in this frame (Done() calls it); later calls in the same frame do nothing.
-  static void PollOncePerFrame();
-  // Tools and tests: waits up to `seconds` for socket activity, then polls.
+  // Tools and tests: sleeps up to `seconds` (the worker runs meanwhile).
   static void Wait(double seconds);
-  // Waits (as Wait does) until the request is done or `seconds` have passed; returns Done().
+  // Waits until the request is done or `seconds` have passed; returns Done().
   static bool WaitFor(HttpRequest& request, double seconds);
+  // Requests the worker still runs.
   static int RunningCount();
   // Ends every running request as cancelled (tests, shutdown).
   static void CancelAll();
@@ -99,6 +96,9 @@ class Http {
   static std::string Escape(std::string_view text);
   // base + "/" + name, with exactly one '/' between them.
   static std::string JoinUrl(std::string_view base, std::string_view name);
+
+ private:
+  static std::shared_ptr<HttpRequest> Start(std::string url, const HttpOptions& options, std::string* post);
 };
 
 }  // namespace sw

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/Time.h"
 #include "platform/net/Sha256.h"
 #include "support/LoopbackServer.h"
 
@@ -114,18 +113,26 @@ TEST(Http, PostSendsEncodedFormFields) {
   EXPECT_EQ(server.Posts()[0], "/GetNewerFilesInfo.php?userVersion=0&a%20b=x%26y%3Dz");
 }
 
-TEST(Http, DonePollsOnlyOncePerFrame) {
+// The worker does the transfer: asking a running request never waits, however the server behaves.
+TEST(Http, AskingARunningRequestNeverWaits) {
   LoopbackServer server;
-  server.Set("/a", "a");
-  auto request = Http::Get(server.Url("/a"));
-  // Within one frame, asking again does no more work: the frame is never held by the network.
-  Time::Mutable().frameCount = 1000;
-  for (int frame = 0; frame < 2000 && !request->Done(); ++frame) {
-    ++Time::Mutable().frameCount;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  LoopbackAnswer stalled;
+  stalled.body = std::string(1000, 's');
+  stalled.sendBytes = 10;
+  stalled.stall = true;
+  server.Set("/s", stalled);
+  auto request = Http::Get(server.Url("/s"));
+  double longest = 0;
+  for (int i = 0; i < 200; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(request->Done());
+    request->Progress();
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    longest = std::max(longest, took.count());
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  EXPECT_TRUE(request->Succeeded());
-  Time::Reset();
+  EXPECT_LT(longest, 50.0);  // a generous bound: the point is that it does not wait for the network
+  request->Cancel();
 }
 
 TEST(Http, CancelEndsARequestAsFailed) {
@@ -140,6 +147,9 @@ TEST(Http, CancelEndsARequestAsFailed) {
   request->Cancel();
   EXPECT_TRUE(request->Done());
   EXPECT_FALSE(request->Succeeded());
+  EXPECT_EQ(request->ErrorText(), "cancelled");
+  for (int i = 0; i < 500 && Http::RunningCount() > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(Http::RunningCount(), 0);
 }
 
