@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -98,13 +99,20 @@ int RunPlay(const SimArguments& arguments) {
   }
   // A downloaded level: its bundle is loaded first, as the level selection does.
   if (!Engine::Get().CanLoadScene(options.level)) {
+    std::optional<LevelData> level;
     try {
-      const LevelData level =
+      level =
           PlayerDataPersistence::GetLevelData(PlayerDataPersistence::Instance().GetProgress(), options.level);
-      if (!level.AssetBundleName.empty() && LevelBundleLink::LoadSceneBundle())
-        LevelBundleLink::LoadSceneBundle()(level.AssetBundleName);
-    } catch (const std::exception& e) {
-      throw SimError("level '" + options.level + "' cannot be loaded: " + e.what());
+    } catch (const std::exception&) {
+      // not a level of the player's worlds: said below
+    }
+    if (level && !level->AssetBundleName.empty() && LevelBundleLink::LoadSceneBundle()) {
+      try {
+        LevelBundleLink::LoadSceneBundle()(level->AssetBundleName);
+      } catch (const std::exception& e) {
+        throw SimError("level '" + options.level + "' cannot be loaded from its download '" +
+                       level->AssetBundleName + "': " + e.what());
+      }
     }
   }
   if (!Engine::Get().CanLoadScene(options.level))
