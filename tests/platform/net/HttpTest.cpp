@@ -69,6 +69,7 @@ TEST(Http, FailuresAreNeverSuccesses) {
     EXPECT_EQ(request->NetworkError(), c.networkError) << request->ErrorText();
     EXPECT_EQ(request->HttpError(), c.httpError);
     EXPECT_NE(request->ErrorText(), "");
+    if (c.networkError) EXPECT_TRUE(request->Body().empty());  // half a body is never handed on
   }
 }
 
