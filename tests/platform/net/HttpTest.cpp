@@ -69,7 +69,9 @@ TEST(Http, FailuresAreNeverSuccesses) {
     EXPECT_EQ(request->NetworkError(), c.networkError) << request->ErrorText();
     EXPECT_EQ(request->HttpError(), c.httpError);
     EXPECT_NE(request->ErrorText(), "");
-    if (c.networkError) EXPECT_TRUE(request->Body().empty());  // half a body is never handed on
+    if (c.networkError) {
+      EXPECT_TRUE(request->Body().empty());  // half a body is never handed on
+    }
   }
 }
 
