@@ -64,9 +64,7 @@ void BundleFetcher::Start() {
     if (Button* b = ui->confirmButton.Get())
       continueSubscription_ = b->onClick.Subscribe([this] { Continue(); }, this);
   }
-  [[maybe_unused]] UserAttributes user;
-  [[maybe_unused]] AppAttributes app;
-  RemoteConfig::Get().Fetch();
+  RemoteConfig::Get().Fetch();  // the configuration service needs no user or app attributes
 }
 
 void BundleFetcher::Update() {

@@ -35,6 +35,7 @@ class BundleFetcher : public Service<BundleFetcher> {
  public:
   SW_COMPONENT(BundleFetcher)
 
+  // The attributes a configuration request may carry; the game sends none.
   struct UserAttributes {};
   struct AppAttributes {};
   enum class BundleUse { AsIs, Part, Texture };
@@ -65,8 +66,10 @@ class BundleFetcher : public Service<BundleFetcher> {
   static std::vector<std::string> GetLocalAssetBundleNames();
   static std::vector<std::string> FindNotDownloadedBundles(const std::vector<std::string>& remote,
                                                            const std::vector<std::string>& local);
-  // Downloads the bundles one after the other; `onFinished` gets each bundle's result.
+  // Downloads the bundles one after the other, checks, stores (and for parts and textures unpacks)
+  // each, and reports each to OnDownloadCompleted; a failure does not stop the list.
   Routine DownloadBundles(std::vector<std::string> bundleNames, std::string serverUrl, BundleUse use);
+  // Downloads the world list, checks its digest and merges it into the progress.
   Routine DownloadText(std::string url, std::string downloadID);
   void CreateDownloadIDs(const std::vector<std::string>& ids);
   void OnDownloadCompleted(const std::string& downloadID, bool success);
