@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
+#include "progress/LevelBundleLink.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/GlobalNames.h"
 #include "startup/FirstTimeLaunchSequence.h"
@@ -94,6 +96,24 @@ int RunPlay(const SimArguments& arguments) {
     FirstTimeLaunchSequence::LaunchReset();
   } catch (const std::exception& e) {
     throw SimError(std::string("the data folder cannot be made ready: ") + e.what());
+  }
+  // A downloaded level: its bundle is loaded first, as the level selection does.
+  if (!Engine::Get().CanLoadScene(options.level)) {
+    std::optional<LevelData> level;
+    try {
+      level =
+          PlayerDataPersistence::GetLevelData(PlayerDataPersistence::Instance().GetProgress(), options.level);
+    } catch (const std::exception&) {
+      // not a level of the player's worlds: said below
+    }
+    if (level && !level->AssetBundleName.empty() && LevelBundleLink::LoadSceneBundle()) {
+      try {
+        LevelBundleLink::LoadSceneBundle()(level->AssetBundleName);
+      } catch (const std::exception& e) {
+        throw SimError("level '" + options.level + "' cannot be loaded from its download '" +
+                       level->AssetBundleName + "': " + e.what());
+      }
+    }
   }
   if (!Engine::Get().CanLoadScene(options.level))
     throw SimError("there is no level scene named '" + options.level + "'");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentConfig.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FolderLock.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     Log::OpenFile(PersistentDirectory::File("skywright.log"));
+    ContentConfig::SetServer(options.contentServer);
 
     Engine& engine = Engine::Get();
     engine.SetFixedStepMode(options.fixedStep);

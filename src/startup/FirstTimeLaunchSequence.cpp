@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "content/BundleFetcher.h"
 #include "plane/BuiltInTexture.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/ChangeJournal.h"
@@ -77,10 +78,14 @@ void FirstTimeLaunchSequence::Start() {
                             "). The game will try again at the next launch.");
     complete = false;
   }
-  if (complete && SeedFirstLaunch()) {
-    Engine::Get().LoadScene(GlobalNames::WorkshopTutorialScene);
-  } else if (!nextSceneName.empty()) {
-    Engine::Get().LoadScene(nextSceneName);
+  const std::string next =
+      complete && SeedFirstLaunch() ? std::string(GlobalNames::WorkshopTutorialScene) : nextSceneName;
+  // With the content fetcher in the scene, it opens the next scene once the downloads are done or
+  // the player moves on; opening it here would end the downloads.
+  if (BundleFetcher* fetcher = BundleFetcher::Existing()) {
+    fetcher->nextSceneName = next;
+  } else if (!next.empty()) {
+    Engine::Get().LoadScene(next);
   }
 }
 

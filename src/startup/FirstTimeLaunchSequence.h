@@ -9,7 +9,9 @@
 //   3. the rewards of every completed level are applied again (an unlock written into a catalogue
 //      file lasts only until the next launch's restore, so it is re-applied right after it).
 // On the very first launch ("FirstTimeAppLaunchPerformed" absent) it then seeds the settings and
-// 10 crystals and opens "WorkshopTutorial"; on later launches it opens `nextSceneName`.
+// 10 crystals and opens "WorkshopTutorial"; on later launches it opens `nextSceneName`. When the
+// scene carries the content fetcher, the fetcher is told that scene instead and opens it once the
+// downloads allow.
 //
 // Files the player made (saved planes, painted textures, PlayerData.json) and files no built-in
 // resource names are left alone.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "content/AssetBundleManager.h"
 #include "economy/LastPlaneBill.h"
 #include "flight/FlightLinks.h"
 #include "flight/LastPlaneTracker.h"
@@ -14,6 +15,7 @@ void InstallGameLinks() {
   InstallFlightLinks();
   InstallWorkshopLinks();
   InstallLastPlaneBill();
+  InstallContentLinks();
 }
 
 std::vector<std::string> MissingGameLinks() {

@@ -1,9 +1,12 @@
 #pragma once
 // Every process-wide state back to how a fresh test program starts, so no test depends on the
 // order tests run in: the engine's (ResetEngine), then the game's: every link between layers as
-// start-up fills them, and no remembered last plane.
+// start-up fills them, no remembered last plane, no content server and no dependency manifest
+// read.
 #include <string>
 
+#include "content/AssetBundleManager.h"
+#include "content/ContentConfig.h"
 #include "flight/LastPlaneTracker.h"
 #include "startup/GameLinks.h"
 #include "support/ResetEngine.h"
@@ -14,6 +17,8 @@ inline void ResetAll(const std::string& dataFolder = "") {
   ResetEngine(dataFolder);
   InstallGameLinks();
   LastPlaneTracker::LastPlane().reset();
+  AssetBundleManager::ForgetManifest();
+  ContentConfig::SetServer("");
 }
 
 }  // namespace sw::test

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's process-wide state back to how a fresh test program starts: the scene (with its
 // pending load and scene builders), time, input, virtual axes, the screen size, physics layers,
-// the template, mesh and texture caches, the sound clips, the resource root and the persistent
+// the template, mesh and texture caches, the sound clips, running downloads, the remote
+// configuration and the loaded bundles, the resource root and the persistent
 // folder with its preference store. Platform tests call this; game tests call ResetAll, which
 // calls it first.
 #include <string>
@@ -14,6 +15,9 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualAxes.h"
+#include "platform/net/Http.h"
+#include "platform/net/LoadedBundles.h"
+#include "platform/net/RemoteConfig.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/Screen.h"
@@ -34,6 +38,9 @@ inline void ResetEngine(const std::string& dataFolder = "") {
   MeshLibrary::ClearCache();
   TextureLibrary::ClearCache();
   AudioClipRegistry::Clear();
+  Http::CancelAll();
+  RemoteConfig::Get().Reset();
+  LoadedBundles::Clear();
   Resources::SetRoot("");
   PersistentDirectory::Set(dataFolder);
   if (!dataFolder.empty()) PreferenceStore::Reopen(fs::Join(dataFolder, "preferences.sqlite"));

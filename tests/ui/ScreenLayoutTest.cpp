@@ -44,6 +44,8 @@ struct ScreenCase {
   "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage", "Canvas/PlacementButtons/PlaceButton"
 const ScreenCase kScreens[] = {
     {"Startup", {}, "Launch", nullptr},  // goes on to the menu (or the welcome on a first launch)
+    // No content server answers in a test: the download window asks for a connection.
+    {"Startup", {}, "Downloads", "BundleDownload/Window/Continue"},
     {"WorkshopTutorial", {}, "Welcome", "Canvas/Panel"},
     {"MainMenu", {}, "Menu", "Canvas/Menu/Buttons/QuitButton"},
     {"MainMenu",

@@ -17,6 +17,7 @@ long ParseLong(const std::string& option, const std::string& text) {
 std::string GameUsage() {
   return "usage: skywright [--data-dir DIR] [--scene NAME] [--headless] [--frames N] [--fixed-step]\n"
          "                 [--input-script FILE] [--screenshot FILE.png] [--size WxH]\n"
+         "                 [--content-server URL]\n"
          "                 [--safe-area L,T,R,B] [--help]\n"
          "  --data-dir DIR        where saved planes, progress and settings live\n"
          "                        (default $XDG_DATA_HOME/skywright)\n"
@@ -25,6 +26,8 @@ std::string GameUsage() {
          "  --frames N            quit after N frames\n"
          "  --fixed-step          every frame advances exactly one physics step (scripted runs)\n"
          "  --input-script FILE   play touches and control axes from a JSON script\n"
+         "  --content-server URL  download new worlds, parts and paints from this server at start-up\n"
+         "                        (else the \"ContentServer\" preference; none: play what is here)\n"
          "  --screenshot FILE.png write the last frame as a PNG (works headless)\n"
          "  --size WxH            window or render size (default 1280x720; a portrait size is\n"
          "                        turned to landscape, as a phone held landscape shows it)\n"
@@ -54,6 +57,11 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
       o.fixedStep = true;
     } else if (a == "--input-script") {
       o.inputScript = value();
+    } else if (a == "--content-server") {
+      o.contentServer = value();
+      if (o.contentServer.rfind("http://", 0) != 0 && o.contentServer.rfind("https://", 0) != 0)
+        throw std::invalid_argument("--content-server needs an http:// or https:// address, not '" +
+                                    o.contentServer + "'");
     } else if (a == "--screenshot") {
       o.screenshot = value();
     } else if (a == "--size") {

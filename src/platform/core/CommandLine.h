@@ -19,6 +19,8 @@ struct GameOptions {
   int height = 720;
   // --safe-area L,T,R,B: pixels cut off each edge, of the size as given (portrait or landscape)
   std::optional<std::array<int, 4>> safeArea;
+  // --content-server URL: where downloadable content comes from (http:// or https://)
+  std::string contentServer;
   bool help = false;
 };
 

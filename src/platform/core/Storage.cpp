@@ -267,6 +267,20 @@ void WriteText(const std::string& path, std::string_view text) {
   if (const int error = file.Close(); error != 0) FailErrno(path, "cannot finish writing", error);
 }
 
+void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (file.Get() < 0) FailErrno(path, "cannot open for writing", errno);
+  WriteAll(file.Get(), bytes.data(), bytes.size(), path);
+  if (const int error = file.Close(); error != 0) FailErrno(path, "cannot finish writing", error);
+}
+
+void FlushFileSystem(const std::string& folder) {
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) FailErrno(folder, "cannot be opened to flush it", errno);
+  testing::SyncPoint();
+  if (::syncfs(dir.Get()) != 0) FailErrno(folder, "cannot flush to the disk", errno);
+}
+
 bool Exists(const std::string& path) {
   std::error_code error;
   return stdfs::exists(path, error);

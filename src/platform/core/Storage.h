@@ -51,6 +51,12 @@ void WriteBytesAtomic(const std::string& path, std::span<const std::uint8_t> byt
 
 // Plain overwrite without the temporary file, for logs and caches that may be lost.
 void WriteText(const std::string& path, std::string_view text);
+void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Flushes to the disk, in one step, everything written so far on the file system that holds
+// `folder`: many files staged with WriteText and then renamed into place are made durable without
+// a flush of each. Throws IoError when the flush fails.
+void FlushFileSystem(const std::string& folder);
 
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);

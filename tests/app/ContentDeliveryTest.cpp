@@ -1,0 +1,163 @@
+// Downloadable content tried as a player would: the real content server serving the Islands world
+// built during the build, the game started headless on a data folder with progress of its own,
+// and a level of the new world played from its bundle.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "app/SimRunner.h"
+#include "platform/core/Record.h"
+#include "platform/core/Storage.h"
+#include "platform/core/TempFolder.h"
+#include "shared/PlayerDataRecords.h"
+
+#if defined(SKYWRIGHT_CONTENT_PATH) && defined(SKYWRIGHT_GAME_PATH) && defined(SKYWRIGHT_SIM_PATH)
+
+extern char** environ;
+
+namespace sw {
+namespace {
+
+using testing::RunProgram;
+using testing::SimRun;
+
+// `skywright-content serve` on a free loopback port, stopped (by its own process id) at the end.
+class ContentServer {
+ public:
+  explicit ContentServer(const std::string& folder, const std::string& extra = "") {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> args = {SKYWRIGHT_CONTENT_PATH, "serve", folder, "--port", "0"};
+    if (!extra.empty()) {
+      args.push_back(extra.substr(0, extra.find(' ')));
+      args.push_back(extra.substr(extra.find(' ') + 1));
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, SKYWRIGHT_CONTENT_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string line;
+    char c;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]);
+    const auto at = line.rfind(" at ");
+    if (pid_ <= 0 || at == std::string::npos)
+      throw std::runtime_error("the content server did not start: " + line);
+    url_ = line.substr(at + 4);
+  }
+  ~ContentServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Url() const { return url_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string url_;
+};
+
+class ContentDeliveryTest : public ::testing::Test {
+ protected:
+  SimRun Game(const std::string& arguments) {
+    return RunProgram(SKYWRIGHT_GAME_PATH,
+                      "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SKYWRIGHT_RESOURCES='" +
+                          std::string(SW_RESOURCE_DIR) + "'",
+                      "--headless --data-dir '" + Data() + "' " + arguments, folder.File("game-stderr.txt"));
+  }
+  std::string Data() const { return folder.File("data"); }
+  std::string DataFile(const std::string& relative) const { return Data() + "/" + relative; }
+  test::TempFolder folder;
+};
+
+TEST_F(ContentDeliveryTest, TheIslandsWorldIsDownloadedStoredMergedAndPlayable) {
+  // A player who has played before: a completed level and a saved plane of their own.
+  ASSERT_EQ(Game("--frames 3").status, 0);
+  PlayerData data = ReadPlayerDataFile(fs::ReadText(DataFile("PlayerData.json")), "PlayerData.json");
+  data.Money = 1234;
+  data.Progress.Worlds[0].Levels[0].Completed = true;
+  fs::WriteTextAtomic(DataFile("PlayerData.json"), WriteRecord(data));
+  fs::Copy(DataFile("SavedPlanes/PremadePlanes/Biplane.json"), DataFile("SavedPlanes/Mine.json"));
+  const std::string mine = fs::ReadText(DataFile("SavedPlanes/Mine.json"));
+
+  ContentServer server(SKYWRIGHT_ISLANDS_DIR);
+  // The player waits for the window to finish, then goes on to the menu. Headless frames take
+  // microseconds, so the wait is counted in many frames (a step waits at most a million).
+  const std::string wait = R"({"waitFor": "BundleDownload/Window/FinishedMark", "timeout": 1000000},)";
+  fs::WriteText(folder.File("continue.json"), R"({"steps": [)" + wait + wait + wait + wait + wait + R"(
+      {"tap": "BundleDownload/Window/Continue"},
+      {"waitFor": "Canvas"}, {"quit": true}]})");
+  const SimRun run = Game("--content-server " + server.Url() + " --frames 6000000 --input-script '" +
+                          folder.File("continue.json") + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  for (const char* bundle : {"IslandsManifest", "IslandsLevels", "IslandsParts", "IslandsPaint"})
+    EXPECT_TRUE(fs::Exists(DataFile(std::string("AssetBundles/") + bundle))) << bundle;
+  EXPECT_TRUE(fs::Exists(DataFile("PartButtons/LiftPartButtons/L_GullWing.json")));
+  EXPECT_EQ(fs::ReadBytes(DataFile("Textures/SeaFoam")).size(), 64u * 64u * 4u);
+  const PlayerData after = ReadPlayerDataFile(fs::ReadText(DataFile("PlayerData.json")), "PlayerData.json");
+  ASSERT_EQ(after.Progress.Worlds.size(), 3u);
+  EXPECT_EQ(after.Progress.Worlds[0].Name, "Meadows");
+  EXPECT_EQ(after.Progress.Worlds[2].Name, "Islands");
+  EXPECT_TRUE(after.Progress.Worlds[0].Levels[0].Completed);
+  EXPECT_EQ(after.Money, 1234.0f);
+  EXPECT_EQ(fs::ReadText(DataFile("SavedPlanes/Mine.json")), mine);
+  for (const auto& name : test::TempFolder::Entries(Data()))
+    EXPECT_EQ(name.find(".unpack"), std::string::npos);
+
+  // A level of the new world, from its bundle.
+  const SimRun play =
+      RunProgram(SKYWRIGHT_SIM_PATH, "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "'",
+                 "play Level3-1 --plane '" + DataFile("SavedPlanes/Mine.json") + "' --data-dir '" + Data() +
+                     "' --throw 30,0.6",
+                 folder.File("sim-stderr.txt"));
+  ASSERT_EQ(play.status, 0) << play.err;
+  const Json report = ParseJson(play.out, "play report");
+  EXPECT_EQ(report["level"], "Level3-1");
+  EXPECT_TRUE(report.contains("outcome"));
+
+  // Without the server the game still starts and plays with what it has.
+  const SimRun offline = Game("--content-server http://127.0.0.1:1 --frames 20");
+  EXPECT_EQ(offline.status, 0) << offline.err;
+  EXPECT_TRUE(fs::Exists(DataFile("AssetBundles/IslandsLevels")));
+}
+
+TEST_F(ContentDeliveryTest, CheckAndBuildRefuseBadFolders) {
+  const SimRun good =
+      RunProgram(SKYWRIGHT_CONTENT_PATH, "", std::string("check '") + SKYWRIGHT_ISLANDS_DIR + "'",
+                 folder.File("err.txt"));
+  EXPECT_EQ(good.status, 0) << good.out << good.err;
+  // A copy with one bundle tampered with.
+  const std::string copy = folder.File("copy");
+  fs::CreateDirectories(copy);
+  for (const auto& name : fs::List(SKYWRIGHT_ISLANDS_DIR))
+    fs::Copy(std::string(SKYWRIGHT_ISLANDS_DIR) + "/" + name, copy + "/" + name);
+  fs::WriteText(copy + "/IslandsParts", "tampered");
+  const SimRun bad = RunProgram(SKYWRIGHT_CONTENT_PATH, "", "check '" + copy + "'", folder.File("err.txt"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("IslandsParts"), std::string::npos) << bad.out;
+  const SimRun missing = RunProgram(SKYWRIGHT_CONTENT_PATH, "",
+                                    "build '" + folder.File("nowhere") + "' '" + folder.File("out") + "'",
+                                    folder.File("err.txt"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("content.json"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace sw
+
+#endif
