@@ -31,7 +31,7 @@ class ModificationManager : public Component {
   static constexpr float kSelectDistance = 40;          // world units from the camera
   static inline const Color kSelectedTint{0, 1, 1, 1};  // cyan
   // Whether the part menu offers painting (off until the painting screen is there).
-  static constexpr bool kPaintingAvailable = false;
+  static constexpr bool kPaintingAvailable = true;
 
   ObjectRef<Button> modifyButton;
   ObjectRef<Button> paintButton;

@@ -124,7 +124,13 @@ std::vector<std::unique_ptr<SceneObject>> PlaneTreePersistence::CreatePlanePartO
       UtilsPlaneParts::ApplyScaling(*object, UtilsPlaneParts::GetCurrentPlanePartScale(*object),
                                     record.LocalScale);
       if (const auto& switchOff = PlaneLinks::Get().switchOffPlacementControls) switchOff(*object);
-      UtilsPlaneParts::ApplyPaint(*object, record);
+      try {
+        UtilsPlaneParts::ApplyPaint(*object, record);
+      } catch (const IoError& e) {
+        // Paint that cannot be read (missing, or not the size the record says) costs the part
+        // its paint, not the plane: it wears its template's texture, and painting starts there.
+        Log::Error("part " + Quoted(record.PartID) + " wears its template's texture: " + e.what());
+      }
       dictionaryToPopulate[record.PartID] = Handle<SceneObject>(object.get());
       parts.push_back(std::move(object));
     } catch (const std::exception& e) {

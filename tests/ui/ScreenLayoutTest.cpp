@@ -73,6 +73,10 @@ const ScreenCase kScreens[] = {
      "Question",
      "ConfirmationDialog/Window/Buttons"},
     {"Workshop", {SW_BODY, "BuildAids/Desk/Row/BalanceToggle"}, "Balance", "BuildAids/Desk/Summary/Text"},
+    {"Workshop",
+     {SW_BODY, "WoodFuselage(Clone)", "PartActions/Panel/Paint"},
+     "Painting",
+     "PaintPanel/Group/Panel/Brush/Blue/Slider"},
 };
 #undef SW_BODY
 
