@@ -77,6 +77,7 @@ const ScreenCase kScreens[] = {
      {SW_BODY, "WoodFuselage(Clone)", "PartActions/Panel/Paint"},
      "Painting",
      "PaintPanel/Group/Panel/Brush/Blue/Slider"},
+    {"PartEditor", {}, "PartEditor", "PartEditor/Right/Save"},
 };
 #undef SW_BODY
 

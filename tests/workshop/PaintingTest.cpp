@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "plane/PartId.h"
@@ -295,6 +296,25 @@ TEST_F(PaintingTest, AnActivePlaneChangeDropsTheTargetAndKeepsTheMode) {
   EXPECT_EQ(painter->Target(), nullptr);
   EXPECT_EQ(BodyTexture(), old);
   EXPECT_EQ(modes().GetCurrentTouchMode(), TouchMode::Painting);
+}
+
+TEST_F(PaintingTest, PaintOfTheWrongSizeLeavesThePartInItsTemplatesTextureAndPaintingStartsThere) {
+  TexturePixels small;
+  small.width = small.height = 4;
+  small.rgba.assign(4 * 4 * 4, 9);
+  WriteTextureFile(UtilsPersistence::SavedTexturesPath(), "Small", small);
+  std::optional<PlaneTreeJsonFormat> plane = PlaneTreePersistence::Instance().CreateJsonFormatFromPlane(root);
+  ASSERT_TRUE(plane.has_value());
+  plane->PlaneParts[0].PartPresentationData = {"Small", 256, 256, 32};  // the file holds 4 × 4
+  SceneObject* loaded = PlaneTreePersistence::Instance().CreatePlaneFromJsonFormat(*plane, "wrong size");
+  ASSERT_NE(loaded, nullptr);
+  const auto& texture = loaded->GetComponentInChildren<MeshRenderer>()->sharedMaterial->mainTexture;
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->Name(), GlobalNames::PlainPartTextureName);
+  StartPainting(loaded);
+  ASSERT_NE(painter->PaintingTexture(), nullptr);
+  EXPECT_EQ(painter->PaintingTexture()->Width(), 256);
+  EXPECT_EQ(painter->PaintingTexture()->GetPixel32(0, 0), (Color32{255, 255, 255, 255}));
 }
 
 }  // namespace
