@@ -103,7 +103,7 @@ TEST_F(PartEditorSceneTest, AWingSavedUnderANameIsOfferedByTheShop) {
   Type("Left/Cost/Field", "33");
   Type("Right/LiftPanel/Efficiency/Field", "0.75");
   Frame();
-  EXPECT_NE(WidgetAt<Text>("PartEditor/Figures/Breaks").text.find("m/s"), std::string::npos);
+  EXPECT_NE(WidgetAt<Text>("PartEditor/Right/LiftPanel/Breaks").text.find("m/s"), std::string::npos);
   ASSERT_TRUE(editor->SavePart());
   const LiftPartButtonData wing =
       Saved<LiftPartButtonData>(GlobalNames::LiftButtonsRelativePath, "L_TestWing.json");
