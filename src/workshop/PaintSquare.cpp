@@ -35,6 +35,17 @@ Color BlendPaint(const Color& old, const Color& paint, float w) {
           old.a};
 }
 
+// Color32::FromColor of one channel without the library call: 0 for nothing or NaN, 255 from 1
+// up, else v × 255 rounded half away from zero. The fraction of a positive float under 2²³ is
+// exact, so comparing it with one half rounds exactly as lround does.
+inline std::uint8_t PaintByte(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return 255;
+  const float x = v * 255.0f;
+  const int whole = static_cast<int>(x);
+  return static_cast<std::uint8_t>(x - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
+}
+
 float ClampWeight(float weight) {
   if (!(weight > 0)) return 0;  // also NaN
   return std::min(weight, 1.0f);
@@ -51,15 +62,18 @@ ModifiedPixels Utils::PaintSquare(Texture& texture, int xPos, int yPos, int widt
   result.OldColors.reserve(static_cast<std::size_t>(b.w) * b.h);
   std::uint8_t* pixels = texture.PixelsForRegionEdit().data();  // the block is marked below
   const auto stride = static_cast<std::size_t>(texture.Width());
+  constexpr float k = 1.0f / 255.0f;  // as Color32::ToColor
+  const float keep = 1 - w;
   for (int x = b.x; x < b.x + b.w; ++x) {
-    for (int y = b.y; y < b.y + b.h; ++y) {
-      std::uint8_t* p = pixels + (static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)) * 4;
-      const Color old = Color32{p[0], p[1], p[2], p[3]}.ToColor();
+    std::uint8_t* p = pixels + (static_cast<std::size_t>(b.y) * stride + static_cast<std::size_t>(x)) * 4;
+    for (int y = b.y; y < b.y + b.h; ++y, p += stride * 4) {
+      const Color old{static_cast<float>(p[0]) * k, static_cast<float>(p[1]) * k,
+                      static_cast<float>(p[2]) * k, static_cast<float>(p[3]) * k};
       result.OldColors.push_back(old);
-      const Color32 c = Color32::FromColor(BlendPaint(old, colorToPaint, w));
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;  // alpha stays
+      // The blend of BlendChannel, channel by channel; alpha stays.
+      p[0] = PaintByte(old.r * keep + colorToPaint.r * w);
+      p[1] = PaintByte(old.g * keep + colorToPaint.g * w);
+      p[2] = PaintByte(old.b * keep + colorToPaint.b * w);
     }
   }
   texture.ApplyRegion(b.x, b.y, b.w, b.h);

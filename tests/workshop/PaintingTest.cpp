@@ -120,6 +120,23 @@ TEST(PaintSquareTest, TheBlockPathGivesTheBytesOfTheWholeTexturePath) {
   }
   EXPECT_EQ(std::vector<std::uint8_t>(block.Data().begin(), block.Data().end()),
             std::vector<std::uint8_t>(whole.Data().begin(), whole.Data().end()));
+
+  // Every byte value blended half-way towards black and white: odd values land on halves, where
+  // the rounding must agree exactly.
+  for (const Color paint : {Color{0, 0, 0, 1}, Color{1, 1, 1, 1}, Color{0.5f, 0.25f, 0.75f, 1}}) {
+    Texture a(256, 1), b(256, 1);
+    for (int x = 0; x < 256; ++x) {
+      const auto v = static_cast<std::uint8_t>(x);
+      a.SetPixel32(x, 0, {v, v, v, v});
+      b.SetPixel32(x, 0, {v, v, v, v});
+    }
+    for (const float weight : {0.5f, 0.25f, 1.0f / 3.0f}) {
+      Utils::PaintSquare(a, 0, 0, 256, 1, paint, weight);
+      Utils::PaintSquareWholeTexture(b, 0, 0, 256, 1, paint, weight);
+    }
+    EXPECT_EQ(std::vector<std::uint8_t>(a.Data().begin(), a.Data().end()),
+              std::vector<std::uint8_t>(b.Data().begin(), b.Data().end()));
+  }
 }
 
 // ---- the painter on a part ----
