@@ -50,6 +50,7 @@ TEST(PaintSquareTest, ClipsTheBlockAsThePainterAlwaysHas) {
       {"left of and below the texture: shifted in whole, not cut", -3, -5, 4, 4, 0, 0, 4, 4},
       {"past the right and top edges: cut", 30, 14, 4, 4, 30, 14, 2, 2},
       {"a width-1 brush at (0, 0) (a block from (-1, -1))", -1, -1, 2, 2, 0, 0, 2, 2},
+      {"a width-2 brush at (0, 0): columns and rows 0 to 3", -2, -2, 4, 4, 0, 0, 4, 4},
       {"wholly right of the texture", 40, 3, 4, 4, 32, 3, 0, 4},
       {"wholly above the texture", 3, 99, 4, 4, 3, 16, 4, 0},
       {"zero size", 5, 5, 0, 0, 5, 5, 0, 0},
