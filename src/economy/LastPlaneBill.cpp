@@ -16,6 +16,7 @@ class CostTrackerBill final : public LastPlaneBill {
     state.modifiedParts.clear();
     state.soldParts.clear();
     state.repairedParts.clear();
+    state.paintedParts = tracker.GetPaintedParts();
     for (const auto& e : tracker.GetAddedParts()) state.addedParts.push_back(e.record);
     for (const auto& e : tracker.GetModifiedParts()) state.modifiedParts.push_back(e.record);
     for (const auto& e : tracker.GetSoldParts()) state.soldParts.push_back(e.record);
@@ -32,6 +33,7 @@ class CostTrackerBill final : public LastPlaneBill {
       if (record.Cost == 0) continue;  // a free part carries no charge
       tracker.RestoreRepairCharge(record, charge);
     }
+    for (const std::string& partID : state.paintedParts) tracker.PartPainted(partID);
   }
 };
 

@@ -49,8 +49,7 @@ void ModificationManager::Start() {
     modify_ = b->onClick.Subscribe([this] { OnClick(TouchMode::PartPlacing, true); }, this);
   if (Button* b = paintButton.Get()) {
     paint_ = b->onClick.Subscribe([this] { OnClick(TouchMode::Painting, true); }, this);
-    // No brush or palette answers the painting mode yet: the button stays out of sight until one
-    // does, rather than lead into a mode with nothing in it.
+    // Shown only while something answers the painting mode, never leading into an empty mode.
     b->Object().SetActive(kPaintingAvailable);
   }
   if (Button* b = bindingButton.Get())

@@ -30,8 +30,8 @@ class ModificationManager : public Component {
   static constexpr float kSelectRadius = 0.03f;         // world units: the sweep that finds tapped parts
   static constexpr float kSelectDistance = 40;          // world units from the camera
   static inline const Color kSelectedTint{0, 1, 1, 1};  // cyan
-  // Whether the part menu offers painting (off until the painting screen is there).
-  static constexpr bool kPaintingAvailable = false;
+  // Whether the part menu offers painting (the paint panel answers the Painting mode).
+  static constexpr bool kPaintingAvailable = true;
 
   ObjectRef<Button> modifyButton;
   ObjectRef<Button> paintButton;

@@ -120,8 +120,12 @@ void PlaneTreeCostTracker::RestoreRepairCharge(const PlanePartData& planePartDat
 void PlaneTreeCostTracker::PartPainted(SceneObject* paintedPart) {
   const PlanePart* part = paintedPart ? paintedPart->GetComponent<PlanePart>() : nullptr;
   if (!part) return;
-  if (std::find(paintedParts_.begin(), paintedParts_.end(), part->data.PartID) == paintedParts_.end())
-    paintedParts_.push_back(part->data.PartID);
+  PartPainted(part->data.PartID);
+}
+
+void PlaneTreeCostTracker::PartPainted(const std::string& partID) {
+  if (std::find(paintedParts_.begin(), paintedParts_.end(), partID) == paintedParts_.end())
+    paintedParts_.push_back(partID);
   EventAggregator::Instance().PlaneModifiedEvent.Invoke();
 }
 

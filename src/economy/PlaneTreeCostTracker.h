@@ -79,6 +79,8 @@ class PlaneTreeCostTracker : public Service<PlaneTreeCostTracker> {
   void RestoreRepairCharge(const PlanePartData& planePartData, float charge);
   // A part was painted: a change, at no cost (PlaneModifiedEvent only).
   void PartPainted(SceneObject* paintedPart);
+  // The same by the part's PartID (the remembered bill of a plane brought back to the workshop).
+  void PartPainted(const std::string& partID);
   // A branch of parts was sold: the root and everything below it. Throws std::logic_error when a
   // record of the branch (not an unpaid one) was sold already; nothing changes then.
   void PartSold(SceneObject* soldPartsRoot);

@@ -20,6 +20,8 @@ class LastPlaneState {
   std::vector<PlanePartData> modifiedParts;
   std::vector<PlanePartData> soldParts;
   std::vector<std::pair<PlanePartData, float>> repairedParts;
+  // PartIDs of the parts painted since the last purchase (paint is a change at no price).
+  std::vector<std::string> paintedParts;
 
   LastPlaneState() = default;
   explicit LastPlaneState(const PlaneTreeJsonFormat& plane) { SetLastPlaneTree(plane); }

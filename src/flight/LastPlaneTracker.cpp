@@ -67,7 +67,7 @@ bool LastPlaneTracker::IsLastPlaneSaved(const std::optional<LastPlaneState>& las
 bool LastPlaneTracker::IsLastPlanePurchased(const std::optional<LastPlaneState>& lastPlaneState) {
   return IsLastPlaneSaved(lastPlaneState) && lastPlaneState->addedParts.empty() &&
          lastPlaneState->modifiedParts.empty() && lastPlaneState->soldParts.empty() &&
-         lastPlaneState->repairedParts.empty();
+         lastPlaneState->repairedParts.empty() && lastPlaneState->paintedParts.empty();
 }
 
 SceneObject* LastPlaneTracker::LoadLastPlane(Vec2 spawnPosition, bool setActivePlane) {

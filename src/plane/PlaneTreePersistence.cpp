@@ -20,12 +20,29 @@
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
+#include "shared/TextureFile.h"
 
 namespace sw {
 
 SW_REGISTER_COMPONENT(PlaneTreePersistence)
 
 namespace {
+
+// Whether the part's paint file is there but holds another number of bytes than its recorded size
+// needs (a missing file is a failure of its own, reported by the reader).
+bool PaintFileHasWrongSize(const PartPresentationData& look) {
+  if (look.TextureName.empty() || !TextureNameProblem(look.TextureName).empty()) return false;
+  const std::filesystem::path file =
+      std::filesystem::path(UtilsPersistence::SavedTexturesPath()) / look.TextureName;
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(file, error);
+  if (error) return false;
+  try {
+    return bytes != TextureFileByteCount(look.TextureName, look.TextureWidth, look.TextureHeight);
+  } catch (const IoError&) {
+    return true;  // no size a texture can have
+  }
+}
 
 // The part's kind component: the one on the object, or a new one (the usual case).
 template <class Kind>
@@ -124,7 +141,16 @@ std::vector<std::unique_ptr<SceneObject>> PlaneTreePersistence::CreatePlanePartO
       UtilsPlaneParts::ApplyScaling(*object, UtilsPlaneParts::GetCurrentPlanePartScale(*object),
                                     record.LocalScale);
       if (const auto& switchOff = PlaneLinks::Get().switchOffPlacementControls) switchOff(*object);
-      UtilsPlaneParts::ApplyPaint(*object, record);
+      if (PaintFileHasWrongSize(record.PartPresentationData)) {
+        // Paint whose file is not the size the record says costs the part its paint, not the
+        // plane: it wears its template's texture, and painting starts from there.
+        Log::Error("part " + Quoted(record.PartID) + " wears its template's texture: the texture file " +
+                   Quoted(record.PartPresentationData.TextureName) + " is not " +
+                   std::to_string(record.PartPresentationData.TextureWidth) + " x " +
+                   std::to_string(record.PartPresentationData.TextureHeight) + " pixels");
+      } else {
+        UtilsPlaneParts::ApplyPaint(*object, record);
+      }
       dictionaryToPopulate[record.PartID] = Handle<SceneObject>(object.get());
       parts.push_back(std::move(object));
     } catch (const std::exception& e) {

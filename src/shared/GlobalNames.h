@@ -50,6 +50,13 @@ struct GlobalNames {
   static constexpr std::string_view ResourcesTexturesRelativePath = "Textures";
   static constexpr std::string_view ResourcesPlayerDataName = "PlayerData";
 
+  // The physics layer of the part meshes the paint ray hits (their mesh colliders are switched on
+  // only while the part is being painted), and the built-in texture every part template wears
+  // until it is painted (plain white: the part shows its own colours).
+  static constexpr int PaintablePartLayer = 8;
+  static constexpr std::string_view PaintablePartLayerName = "PaintablePart";
+  static constexpr std::string_view PlainPartTextureName = "Plain";
+
   // Name of the object that parents a part's meshes; its local scale is the part's scale.
   static constexpr std::string_view MeshScalerName = "MeshScaler";
 

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "flight/LastPlaneTracker.h"
 #include "plane/PlaneTreePersistence.h"
+#include "plane/UtilsPersistence.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -54,8 +56,16 @@ void MenuPlaneShowcase::Start() {
       Log::Info("menu: no premade plane among the built-in resources; showing the stand-in plane");
       return;
     }
-    const std::string folder = fs::Join(Resources::Root(), GlobalNames::ResourcesPremadePlanesRelativePath);
+    std::string folder = fs::Join(Resources::Root(), GlobalNames::ResourcesPremadePlanesRelativePath);
     PlaneTreePersistence& store = PlaneTreePersistence::Instance();
+    // The player's own plane, paint and all, when one has been bought or saved this session.
+    if (planeName.empty() && LastPlaneTracker::IsLastPlaneSaved(LastPlaneTracker::LastPlane())) {
+      const std::string saved = LastPlaneTracker::LastPlane()->PlaneName;
+      if (fs::Exists(PlaneTreePersistence::PlaneFilePath(UtilsPersistence::SavedPlanesPath(), saved))) {
+        name = saved;
+        folder = UtilsPersistence::SavedPlanesPath();
+      }
+    }
     PlaneTreeJsonFormat plane = store.LoadPlaneTreeJson(folder, name);
     SceneObject* root = nullptr;
     try {

@@ -1,10 +1,11 @@
 #pragma once
-// A plane on show behind a menu: before its first frame it builds a premade plane from the
-// built-in resources (PremadePlanes/<planeName>.json, or the first one there when planeName is
-// "") under its own object, centred on it and scaled by displayScale, and hides fallbackPlane.
-// A plane whose paint is missing (a first run before the textures were provisioned) is shown in
-// its parts' own look. When there is no such plane, or it cannot be built, the fallback stays
-// (the reason is logged once), so the menu always shows a plane.
+// A plane on show behind a menu: before its first frame it builds a plane under its own object —
+// with planeName "", the player's last bought or saved plane of this session as its file holds it
+// (painted parts wear their paint), else the first premade plane of the built-in resources; with a
+// planeName, the built-in PremadePlanes/<planeName>.json — centred on it and scaled by displayScale, and
+// hides fallbackPlane. A plane whose paint is missing (a first run before the textures were provisioned) is
+// shown in its parts' own look. When there is no such plane, or it cannot be built, the fallback stays (the
+// reason is logged once), so the menu always shows a plane.
 #include <string>
 
 #include "platform/core/Component.h"

@@ -60,7 +60,8 @@ void WorkshopExit::LeaveMode() {
 }
 
 bool WorkshopExit::NeedsDoneButton(TouchMode mode) {
-  return mode == TouchMode::Painting || mode == TouchMode::Repairing;
+  // Painting has its own Save and Cancel, binding its own confirm and cancel.
+  return mode == TouchMode::Repairing;
 }
 
 void WorkshopExit::ShowButtonsFor(TouchMode mode) {

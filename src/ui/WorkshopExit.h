@@ -2,8 +2,10 @@
 // The workshop's ways back. The Menu button, and Escape or the platform's back key with nothing
 // else open, lead to the main menu, asking first when the plane has unpaid changes ("You have
 // unpurchased changes. Continue without saving?"). In a mode the player entered (repairing, the
-// plane shop, placing, binding, painting), Escape or back and the Done button leave it for the
-// default mode instead, so that no mode is a dead end.
+// plane shop, placing, binding, painting), Escape or back leave it for the default mode instead,
+// and so does the Done button in the modes whose panels have no way out of their own (painting
+// has Save and Cancel), so that no mode is a dead end. Leaving painting this way keeps the old
+// paint.
 //
 // The key is read in LateUpdate, after open lists, text fields and the dialog have had their
 // chance to use it up in Update.

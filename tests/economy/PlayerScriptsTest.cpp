@@ -16,7 +16,9 @@
 #include "economy/SavedPlanePanelPopulator.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/LastPlaneTracker.h"
+#include "plane/PartId.h"
 #include "plane/PlanePart.h"
+#include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LaunchNotices.h"
@@ -28,12 +30,17 @@
 #include "platform/input/Input.h"
 #include "platform/input/VirtualAxes.h"
 #include "platform/render/EventPump.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiRuntime.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/TextureFile.h"
 #include "startup/FirstTimeLaunchSequence.h"
+#include "ui/MenuPlaneShowcase.h"
 
 namespace sw {
 namespace {
@@ -187,6 +194,44 @@ TEST_F(PlayerScriptsTest, ATailHeavyPlanePutRightThenUndoneAndRedone) {
     EXPECT_TRUE(fs::Exists(Shot("workshop-undo-tail-heavy.png")));
     EXPECT_TRUE(fs::Exists(Shot("workshop-redo-balanced.png")));
   }
+}
+
+TEST_F(PlayerScriptsTest, PaintThePremadePlanesBodyAndBuyIt) {
+  for (const std::string& f : Play("WorkshopPaintPremadePlane.json")) ADD_FAILURE() << f;
+  const PlaneTreeJsonFormat bought = SavedPlane("Painted");
+  const PlaneTreeJsonFormat premade = ReadRecord<PlaneTreeJsonFormat>(
+      fs::ReadText(fs::Join(UtilsPersistence::SavedPremadePlanesPath(), "Dart.json")));
+  // Painting is a change on the bill at no price: the plane cost exactly its parts.
+  EXPECT_FLOAT_EQ(Money(), startMoney_ - PriceOf(premade));
+  ASSERT_FALSE(bought.PlaneParts.empty());
+  const PlanePartData& body = bought.PlaneParts[0];
+  ASSERT_EQ(body.TemplateName, "PaperBody");
+  ASSERT_TRUE(IsPartIDForm(body.PartPresentationData.TextureName)) << body.PartPresentationData.TextureName;
+  const TexturePixels paint = UtilsPersistence::LoadTexture(body);
+  int red = 0;
+  for (std::size_t i = 0; i < paint.rgba.size(); i += 4) red += paint.rgba[i] > 200 && paint.rgba[i + 1] < 90;
+  EXPECT_GT(red, 8 * 8 * 4) << "the stroke on the part and the dab on the picture";
+
+  // The menu shows the plane just bought, in its paint.
+  Engine::Get().LoadSceneNow("MainMenu");
+  Engine::Get().Frame(0.02f);  // the showcase builds its plane before the first frame
+  const auto* showcase = Engine::Get().ActiveScene().FindComponent<MenuPlaneShowcase>(true);
+  ASSERT_NE(showcase, nullptr);
+  ASSERT_NE(showcase->ShownPlane(), nullptr);
+  const auto* shownBody = showcase->ShownPlane()->GetComponent<PlanePart>();
+  ASSERT_NE(shownBody, nullptr);
+  EXPECT_EQ(shownBody->data.PartPresentationData.TextureName, body.PartPresentationData.TextureName);
+
+  // A second launch: nothing remembered, the plane loaded from its file wears the same pixels.
+  Engine::Get().Reset();
+  LastPlaneTracker::LastPlane().reset();
+  Engine::Get().LoadSceneNow("Workshop");
+  SceneObject* root = PlaneTreePersistence::Instance().LoadSavedPlane("Painted", true);
+  ASSERT_NE(root, nullptr);
+  const MeshRenderer* renderer = root->GetComponentInChildren<MeshRenderer>(true);
+  ASSERT_TRUE(renderer && renderer->sharedMaterial && renderer->sharedMaterial->mainTexture);
+  const Texture& worn = *renderer->sharedMaterial->mainTexture;
+  EXPECT_EQ(std::vector<std::uint8_t>(worn.Data().begin(), worn.Data().end()), paint.rgba);
 }
 
 // The purchase script taps widgets by path and drops parts at the plane's own parts, so it plays

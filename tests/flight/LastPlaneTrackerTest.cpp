@@ -6,6 +6,7 @@
 #include "plane/UtilsPersistence.h"
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
+#include "shared/TextureFile.h"
 
 namespace sw::test {
 namespace {
@@ -78,6 +79,27 @@ TEST_F(LastPlaneTrackerTest, APaidPlaneComesBackFromItsFile) {
   fs::Delete(UtilsPersistence::SavedPlanesPath() + "/Kite.json");
   EnterScene(GlobalNames::WorkshopScene);
   EXPECT_EQ(LastPlaneTracker::Instance().LoadLastPlane(Vec2(0), true), nullptr);
+}
+
+TEST_F(LastPlaneTrackerTest, UnpaidPaintOnASavedPlaneComesBackWithThePlane) {
+  EnterScene(GlobalNames::WorkshopScene);
+  PlaneTreePersistence::Instance().SavePlane(Glider("Kite"));
+  SceneObject* root = PlaneTreePersistence::Instance().LoadSavedPlane("Kite", true);
+  SceneObject* wing = PartObject(root, Id(2));
+  // What saving a painting writes: the texture file, then its name in the part's data.
+  WriteTextureFile(UtilsPersistence::SavedTexturesPath(), "Painted", TexturePixels{1, 1, {200, 10, 10, 255}});
+  PartOf(wing).data.PartPresentationData = {"Painted", 1, 1, 32};
+  EventAggregator::Instance().PartPaintedEvent.Invoke(wing);
+  ASSERT_FALSE(LastPlaneTracker::IsLastPlanePurchased(LastPlaneTracker::LastPlane()))
+      << "paint not yet bought is a change the file does not hold";
+
+  EnterScene(GlobalNames::LevelSelectionScene);  // and back
+  EnterScene(GlobalNames::WorkshopScene);
+  SceneObject* rebuilt = LastPlaneTracker::Instance().LoadLastPlane(Vec2(0), true);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(PartOf(PartObject(rebuilt, Id(2))).data.PartPresentationData.TextureName, "Painted");
+  EXPECT_TRUE(PlaneTreeCostTracker::Instance().IsPlaneModified());
+  EXPECT_EQ(Total(), 0);
 }
 
 TEST_F(LastPlaneTrackerTest, ALevelFliesThePlaneAsLastPaidFor) {

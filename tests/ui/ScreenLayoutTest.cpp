@@ -79,6 +79,11 @@ const ScreenCase kScreens[] = {
      "Question",
      "ConfirmationDialog/Window/Buttons"},
     {"Workshop", {SW_BODY, "BuildAids/Desk/Row/BalanceToggle"}, "Balance", "BuildAids/Desk/Summary/Text"},
+    {"Workshop",
+     {SW_BODY, "WoodFuselage(Clone)", "PartActions/Panel/Paint"},
+     "Painting",
+     "PaintPanel/Group/Panel/Brush/Blue/Slider"},
+    {"PartEditor", {}, "PartEditor", "PartEditor/Right/Save"},
 };
 #undef SW_BODY
 

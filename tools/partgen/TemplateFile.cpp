@@ -85,10 +85,17 @@ Json PartTemplate(const BuiltPart& part) {
       Json{{"name", GlobalNames::MeshScalerName},
            {"scale", Point(Vec3(1))},
            {"children",
-            Json::array({Json{{"name", "Mesh"},
-                              {"components", Json::array({Json{{"type", "MeshRenderer"},
-                                                               {"mesh", MeshName(design)},
-                                                               {"material", Json{{"shader", "Lit"}}}}})}}})}},
+            Json::array(
+                {Json{{"name", "Mesh"},
+                      {"layer", GlobalNames::PaintablePartLayer},
+                      {"components",
+                       Json::array({Json{{"type", "MeshRenderer"},
+                                         {"mesh", MeshName(design)},
+                                         {"material", Json{{"shader", "Lit"},
+                                                           {"texture", GlobalNames::PlainPartTextureName}}}},
+                                    // Switched on only while the part is painted: the
+                                    // paint ray reads texture coordinates off it.
+                                    Json{{"type", "MeshCollider"}, {"enabled", false}}})}}})}},
       CreationControl(part, center, size),
   });
   if (design.gun) children.push_back(Marker("Muzzle", design.gun->muzzle));

@@ -46,6 +46,8 @@ const Color kWhite{1, 1, 1, 1};
 std::vector<PaintTexture> MakePaints() {
   using M = MaterialType;
   return {
+      // What every part template wears until it is painted: white keeps the part's own colours.
+      {"Plain", M::Paper, [] { return Draw("Plain", [](int, int) { return kWhite; }); }},
       // Paper: a ruled notebook page with its red margin; and graph paper.
       {"PaperRuled", M::Paper,
        [] {

@@ -60,6 +60,7 @@ Texture& Texture::operator=(const Texture& other) {
   wrap_ = other.wrap_;
   mipmaps_ = other.mipmaps_;
   ++version_;
+  dirtyValid_ = false;
   return *this;
 }
 
@@ -76,7 +77,12 @@ Texture::Texture(Texture&& other) noexcept
       glGeneration_(std::exchange(other.glGeneration_, 0u)),
       glVersion_(other.glVersion_),
       glWidth_(other.glWidth_),
-      glHeight_(other.glHeight_) {}
+      glHeight_(other.glHeight_),
+      dirtyValid_(other.dirtyValid_),
+      dirtyX0_(other.dirtyX0_),
+      dirtyY0_(other.dirtyY0_),
+      dirtyX1_(other.dirtyX1_),
+      dirtyY1_(other.dirtyY1_) {}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
   if (this == &other) return *this;
@@ -94,6 +100,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
   glVersion_ = 0;
   glWidth_ = other.glWidth_;
   glHeight_ = other.glHeight_;
+  dirtyValid_ = false;
   return *this;
 }
 
@@ -117,14 +124,17 @@ Texture Texture::FromRaw(std::span<const std::uint8_t> rgba, int width, int heig
 void Texture::SetFilter(FilterMode f) {
   filter_ = f;
   ++version_;
+  dirtyValid_ = false;
 }
 void Texture::SetWrap(WrapMode w) {
   wrap_ = w;
   ++version_;
+  dirtyValid_ = false;
 }
 void Texture::SetMipmaps(bool on) {
   mipmaps_ = on;
   ++version_;
+  dirtyValid_ = false;
 }
 
 Color32 Texture::GetPixel32(int x, int y) const {
@@ -142,6 +152,7 @@ void Texture::SetPixel32(int x, int y, Color32 c) {
   p[2] = c.b;
   p[3] = c.a;
   ++version_;
+  dirtyValid_ = false;
 }
 
 std::vector<Color> Texture::GetPixels() const {
@@ -166,6 +177,7 @@ void Texture::SetPixels(std::span<const Color> colors) {
     pixels_[i * 4 + 3] = c.a;
   }
   ++version_;
+  dirtyValid_ = false;
 }
 
 void Texture::Fill(Color32 c) {
@@ -176,10 +188,12 @@ void Texture::Fill(Color32 c) {
     pixels_[i + 3] = c.a;
   }
   ++version_;
+  dirtyValid_ = false;
 }
 
 std::span<std::uint8_t> Texture::MutableData() {
   ++version_;
+  dirtyValid_ = false;
   return pixels_;
 }
 
@@ -229,6 +243,22 @@ Texture Texture::Resampled(int width, int height) const {
   return out;
 }
 
+void Texture::ApplyRegion(int x, int y, int w, int h) {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  const int x1 = std::min(x + std::max(w, 0), width_), y1 = std::min(y + std::max(h, 0), height_);
+  if (x1 <= x0 || y1 <= y0) return;  // nothing inside the texture changed
+  const bool gpuCurrent =
+      glName_ != 0 && glVersion_ == version_ && glWidth_ == width_ && glHeight_ == height_;
+  if (gpuCurrent) {
+    dirtyValid_ = true;
+    dirtyX0_ = x0, dirtyY0_ = y0, dirtyX1_ = x1, dirtyY1_ = y1;
+  } else if (dirtyValid_) {
+    dirtyX0_ = std::min(dirtyX0_, x0), dirtyY0_ = std::min(dirtyY0_, y0);
+    dirtyX1_ = std::max(dirtyX1_, x1), dirtyY1_ = std::max(dirtyY1_, y1);
+  }
+  ++version_;
+}
+
 void Texture::Resample(int width, int height) {
   if (width == width_ && height == height_) return;
   Texture next = Resampled(width, height);
@@ -236,6 +266,7 @@ void Texture::Resample(int width, int height) {
   height_ = next.height_;
   pixels_ = std::move(next.pixels_);
   ++version_;
+  dirtyValid_ = false;
 }
 
 void Texture::Reinitialize(int width, int height, Color32 fill) {
@@ -269,7 +300,14 @@ unsigned Texture::GlName() const {
   if (glVersion_ == version_) return glName_;
   glBindTexture(GL_TEXTURE_2D, glName_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (glWidth_ == width_ && glHeight_ == height_) {
+  if (dirtyValid_ && glWidth_ == width_ && glHeight_ == height_) {
+    // Only the rectangle brush strokes touched since the last upload.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
+    const std::size_t first = (static_cast<std::size_t>(dirtyY0_) * width_ + dirtyX0_) * 4;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX0_, dirtyY0_, dirtyX1_ - dirtyX0_, dirtyY1_ - dirtyY0_, GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels_.data() + first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  } else if (glWidth_ == width_ && glHeight_ == height_) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
@@ -288,6 +326,7 @@ unsigned Texture::GlName() const {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glVersion_ = version_;
+  dirtyValid_ = false;
   gl::CheckError(("Texture '" + name_ + "' upload").c_str());
   return glName_;
 }

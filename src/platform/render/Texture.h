@@ -87,6 +87,9 @@ class Texture {
   // Raw RGBA bytes, width × height × 4. Writing through the mutable view marks the GPU copy stale.
   std::span<const std::uint8_t> Data() const { return pixels_; }
   std::span<std::uint8_t> MutableData();
+  // The same bytes without marking anything changed: the caller marks what it wrote with
+  // ApplyRegion (or Apply) before the next draw.
+  std::span<std::uint8_t> PixelsForRegionEdit() { return pixels_; }
 
   // A new texture of the given size showing the whole picture stretched, each pixel sampled at
   // its centre with this texture's filter (clamped at the edges).
@@ -97,7 +100,14 @@ class Texture {
   void Reinitialize(int width, int height, Color32 fill = {0, 0, 0, 0});
 
   // Marks the pixels changed, so the next draw uploads them (SetPixel already does).
-  void Apply() { ++version_; }
+  void Apply() {
+    ++version_;
+    dirtyValid_ = false;
+  }
+  // Marks only the block x … x + w − 1, y … y + h − 1 changed (clipped to the texture): the next
+  // draw uploads just the rectangle around every block marked since the last upload, unless a
+  // whole-texture change came in between. A brush stroke uploads a few hundred bytes this way.
+  void ApplyRegion(int x, int y, int w, int h);
   std::uint64_t Version() const { return version_; }
 
   // The GL texture with the current pixels, uploading first if needed. Needs a current context.
@@ -120,6 +130,10 @@ class Texture {
   mutable std::uint64_t glGeneration_ = 0;
   mutable std::uint64_t glVersion_ = 0;
   mutable int glWidth_ = 0, glHeight_ = 0;
+  // The rectangle changed since the GPU copy was made (valid only while every change since then
+  // was marked by ApplyRegion).
+  mutable bool dirtyValid_ = false;
+  mutable int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;  // x1, y1 exclusive
 };
 
 }  // namespace sw

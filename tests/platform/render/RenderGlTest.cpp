@@ -70,6 +70,37 @@ TEST_F(RenderGl, TexturesShowUprightAndUnmirrored) {
   EXPECT_EQ(shot.GetPixel32(48, 16), kBlue);
 }
 
+TEST_F(RenderGl, RegionChangesUploadJustTheirRectangleAndReachTheNextDraw) {
+  auto texture = std::make_shared<Texture>(4, 4, kRed);
+  texture->SetFilter(FilterMode::Point);
+  Unlit("Quad", texture);
+  Camera* c = SolidCamera({0, 0, 0, 1}, {0, 0, -0.45f}, 90);
+  Texture shot = Renderer::Capture(scene(), *c, 64, 64);  // the whole texture is on the GPU now
+  ASSERT_EQ(shot.GetPixel32(8, 8), kRed);
+  // Two blocks written behind the texture's back and marked as regions: both reach the GPU,
+  // the pixels between them (inside the rectangle around both, unchanged) and outside stay.
+  std::uint8_t* p = texture->PixelsForRegionEdit().data();
+  const auto paint = [&](int x, int y, Color32 colour) {
+    std::uint8_t* q = p + 4 * (y * 4 + x);
+    q[0] = colour.r, q[1] = colour.g, q[2] = colour.b, q[3] = colour.a;
+  };
+  paint(0, 0, kGreen);
+  texture->ApplyRegion(0, 0, 1, 1);
+  paint(3, 3, kBlue);
+  texture->ApplyRegion(3, 3, 1, 1);
+  texture->ApplyRegion(-5, 9, 2, 2);  // wholly outside: nothing
+  shot = Renderer::Capture(scene(), *c, 64, 64);
+  EXPECT_EQ(shot.GetPixel32(8, 8), kGreen);
+  EXPECT_EQ(shot.GetPixel32(56, 56), kBlue);
+  EXPECT_EQ(shot.GetPixel32(24, 24), kRed);
+  EXPECT_EQ(shot.GetPixel32(56, 8), kRed);
+  // A whole-texture change after region marks uploads everything again.
+  texture->Fill(kWhite);
+  shot = Renderer::Capture(scene(), *c, 64, 64);
+  EXPECT_EQ(shot.GetPixel32(8, 8), kWhite);
+  EXPECT_EQ(shot.GetPixel32(56, 56), kWhite);
+}
+
 TEST_F(RenderGl, TintMultipliesAndCullingMaskHidesLayers) {
   MeshRenderer* box = Unlit("Box");
   box->tint = Color(1, 0, 0, 1);
