@@ -1,10 +1,13 @@
 #pragma once
 // Every process-wide state back to how a fresh test program starts, so no test depends on the
 // order tests run in: the engine's (ResetEngine), then the game's: every link between layers as
-// start-up fills them, and no remembered last plane.
+// start-up fills them, no remembered last plane, and no memory of the last level played (its
+// intro skipped, the level selection to reopen on its world).
 #include <string>
 
 #include "flight/LastPlaneTracker.h"
+#include "level/LevelIntro.h"
+#include "progress/SceneSwapData.h"
 #include "startup/GameLinks.h"
 #include "support/ResetEngine.h"
 
@@ -14,6 +17,8 @@ inline void ResetAll(const std::string& dataFolder = "") {
   ResetEngine(dataFolder);
   InstallGameLinks();
   LastPlaneTracker::LastPlane().reset();
+  LevelIntro::LastPlayedLevel().clear();
+  SceneSwapData::Reset();
 }
 
 }  // namespace sw::test
