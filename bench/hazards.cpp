@@ -6,9 +6,9 @@
 //   - BM_CannonsFiring: the same level in its steady state, about 23 shots a second from 50
 //     cannons with 200 projectiles alive. Spent shots are pooled (ProjectilePool): parked far
 //     below the level with their bodies still registered in the physics world, and fired
-//     again, so a shot makes nothing (projectiles_made 0; allocations_per_shot, budget 0). What
-//     remains is the physics layer's contact bookkeeping: a pair of colliders that starts to
-//     touch (a shell meeting another at the target) takes a map node.
+//     again, so a shot makes nothing (projectiles_made 0; allocations_per_shot, budget 0), nor
+//     does a shell that meets another at the target (the physics layer keeps its touching pairs
+//     in sorted vectors that keep their storage).
 //   - BM_WindZoneTenPlanes: one wind update of a zone with 10 flying planes inside (budget 2 µs).
 #include <benchmark/benchmark.h>
 
