@@ -4,10 +4,11 @@
 //     same scene with the cannons' components switched off: the difference is the hazards' own
 //     CPU per frame (budget 0.5 ms), allocations_per_frame counts heap allocations (budget 0).
 //   - BM_CannonsFiring: the same level in its steady state, about 23 shots a second from 50
-//     cannons with 200 projectiles alive. Spent shots are pooled (ProjectilePool) and fired
-//     again; what allocations remain are the physics layer's: a pooled shot's body registered
-//     in the world again (8 allocations) and the contact reports of shells that meet at the
-//     target.
+//     cannons with 200 projectiles alive. Spent shots are pooled (ProjectilePool): parked far
+//     below the level with their bodies still registered in the physics world, and fired
+//     again, so a shot makes nothing (projectiles_made 0; allocations_per_shot, budget 0), nor
+//     does a shell that meets another at the target (the physics layer keeps its touching pairs
+//     in sorted vectors that keep their storage).
 //   - BM_WindZoneTenPlanes: one wind update of a zone with 10 flying planes inside (budget 2 µs).
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,6 @@
 #include "hazards/Projectile.h"
 #include "hazards/ProjectilePool.h"
 #include "hazards/WindZone.h"
-#include "shared/PlaneRecords.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -33,6 +33,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "shared/PlaneRecords.h"
 
 namespace sw {
 namespace {
@@ -142,6 +143,7 @@ void BM_CannonsFiring(benchmark::State& state) {
   for (int i = 0; i < 1500; ++i) Engine::Get().Frame(0);  // 30 s: the pool has all it needs
   int shotsBefore = 0;
   for (Cannon* c : cannons) shotsBefore += c->ShotCount();
+  const int madeBefore = SceneNow().GetSystem<ProjectilePool>().MadeCount();
   const long before = bench::Allocations();
   std::int64_t frames = 0;
   for (auto _ : state) {
@@ -153,7 +155,11 @@ void BM_CannonsFiring(benchmark::State& state) {
   const auto allocations = static_cast<double>(bench::Allocations() - before);
   state.counters["allocations_per_frame"] = allocations / static_cast<double>(frames);
   state.counters["allocations_per_shot"] = shots > 0 ? allocations / shots : 0;
-  state.counters["projectiles_alive"] = static_cast<double>(SceneNow().FindComponents<Projectile>().size());
+  int flying = 0;
+  for (const Projectile* p : SceneNow().FindComponents<Projectile>()) flying += p->IsParked() ? 0 : 1;
+  state.counters["projectiles_alive"] = flying;
+  state.counters["shots"] = shots;
+  state.counters["projectiles_made"] = SceneNow().GetSystem<ProjectilePool>().MadeCount() - madeBefore;
   Engine::Get().Reset();
 }
 BENCHMARK(BM_CannonsFiring)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // A level's per-frame cost and its loading, on the shipped "First Flight" scene: a 30-part plane
 // in flight with 20 pickups, 10 destructible targets and the flight interface; the load from the
-// request to the first frame; and how much faster than real time a headless play runs.
+// request (or from the tap on its button in the level selection) to the first frame; and how much
+// faster than real time a headless play runs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,6 +35,7 @@
 #include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
 #include "startup/FirstTimeLaunchSequence.h"
+#include "ui/LevelGO.h"
 
 namespace sw {
 namespace {
@@ -187,6 +189,44 @@ void BM_LevelLoadToFirstFrame(benchmark::State& state) {
   Engine::Get().Reset();
 }
 BENCHMARK(BM_LevelLoadToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// From the tap on the level's button in the workshop's level selection to the level's first frame
+// done: the button's checks, the scene swap (the workshop torn down, the level built, the
+// player's plane made) and the first frame. Bound: 100 ms, as for the load alone.
+void BM_LevelSelectionToFirstFrame(benchmark::State& state) {
+  PrepareGame();
+  const PlaneTreeJsonFormat plane = ThirtyPartPlane();
+  PlaneTreePersistence::Instance().SavePlane(plane);
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LastPlaneTracker::LastPlane() = LastPlaneState(plane);
+    LevelIntro::LastPlayedLevel().clear();
+    Engine::Get().LoadSceneNow("Workshop");
+    Frame();
+    Frame();
+    LevelGO* button = nullptr;
+    for (LevelGO* b : Engine::Get().ActiveScene().FindComponents<LevelGO>(true))
+      if (b->Name == kLevel) button = b;
+    if (!button) {
+      state.SkipWithError("the workshop's level selection has no button for the level");
+      break;
+    }
+    state.ResumeTiming();
+    button->OnClick();
+    for (int i = 0; i < 10 && Engine::Get().ActiveScene().Name() != kLevel; ++i, ++frames) Frame();
+    Frame();  // the level's first frame
+    ++frames;
+    if (Engine::Get().ActiveScene().Name() != kLevel) {
+      state.SkipWithError("the tap did not lead to the level");
+      break;
+    }
+  }
+  state.counters["framesToFirstLevelFrame"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_LevelSelectionToFirstFrame)->Unit(benchmark::kMillisecond);
 
 // A headless play of 60 seconds of the level (intro tap, a throw that lands and rests, the level
 // running on to the end of its time): game seconds per wall second. Bound: 300 × real time.

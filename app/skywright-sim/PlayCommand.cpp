@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "SimCommand.h"
-#include "hazards/HazardStats.h"
 #include "level/LevelPlay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Record.h"
@@ -120,11 +119,8 @@ int RunPlay(const SimArguments& arguments) {
 
   if (!grid) {
     options.plane = records.front();
-    HazardStats::Reset();
     const LevelPlayReport report = LevelPlay::Run(options);
-    Json out = report.ToJson();
-    HazardStats::Current().WriteTo(out);  // what the cannons did to the plane
-    std::printf("%s\n", WriteJson(out).c_str());
+    std::printf("%s\n", WriteJson(report.ToJson()).c_str());
     return 0;
   }
   const std::vector<LevelThrow> throws = LevelPlay::GridThrows();

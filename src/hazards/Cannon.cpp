@@ -1,7 +1,6 @@
 #include "hazards/Cannon.h"
 
 #include "flight/IProjectile.h"
-#include "hazards/HazardStats.h"
 #include "hazards/ProjectilePool.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
@@ -12,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "shared/HazardStats.h"
 
 namespace sw {
 
@@ -23,6 +23,8 @@ constexpr const char* kFireRoutine = "FireCycle";
 
 void Cannon::Validate() const {
   if (fireDelay < 0) throw FieldError("fireDelay", "should not be negative (seconds between shots)");
+  if (warningLead < 0)
+    throw FieldError("warningLead", "should not be negative (seconds of warning before the first shot)");
 }
 
 void Cannon::Start() {
@@ -44,8 +46,14 @@ bool Cannon::IsFiring() const {
 
 Routine Cannon::FireCycle() {
   double lastShot = Time::GameTime();
+  bool warned = !(warningLead > 0);
   for (;;) {
     const double now = Time::GameTime();
+    if (!warned && now - lastShot > fireDelay - warningLead) {
+      warned = true;
+      ++warnings_;
+      PlayFireEffects();
+    }
     if (now - lastShot > fireDelay) {
       lastShot = now;
       ShootOnce();
@@ -54,11 +62,15 @@ Routine Cannon::FireCycle() {
   }
 }
 
+void Cannon::PlayFireEffects() {
+  for (const auto& ref : fireParticles)
+    if (ParticleSystem* effect = ref.Get()) effect->Play();
+}
+
 SceneObject* Cannon::ShootOnce() {
   for (const auto& ref : fireAudios)
     if (AudioSource* sound = ref.Get()) sound->Play();
-  for (const auto& ref : fireParticles)
-    if (ParticleSystem* effect = ref.Get()) effect->Play();
+  PlayFireEffects();
   Invoke("Reload", kReloadDelay, [this] { PlayReloadAudios(); });  // a short name: no allocation
   if (projectileTemplate.empty()) return nullptr;
   if (prototypePath_ != projectileTemplate) {  // looked up once per template, not per shot
@@ -77,7 +89,7 @@ SceneObject* Cannon::ShootOnce() {
   SceneObject* projectile = GetScene()->GetSystem<ProjectilePool>().Take(projectileTemplate, *prototype_);
   projectile->GetTransform().SetPositionAndRotation(position, rotation);
   SceneObject& root = GetTransform().Root().Object();
-  for (IProjectile* carrier : projectile->GetComponentsInChildren<IProjectile>(true))
+  if (IProjectile* carrier = projectile->GetComponentInChildren<IProjectile>(true))
     carrier->SetShooter(&root);
   if (Rigidbody* body = projectile->GetComponentInChildren<Rigidbody>(true)) {
     body->SetVelocity(rotation * Vec3(0, 0, 1) * projectileVelocity);

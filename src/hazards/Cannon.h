@@ -7,6 +7,9 @@
 // (ProjectilePool). Turning to lead a target is the work
 // of an AimAtPredictive on the cannon (or its barrel).
 //
+// Before its first shot a cannon gives itself away: its fire effects flash warningLead seconds
+// ahead of the shot (at the fire routine's tick), with no projectile.
+//
 // The rhythm runs on game time, so a paused level (time scale 0) holds its fire and a headless
 // run at any speed fires on the same beat as the game.
 #include <string>
@@ -29,6 +32,7 @@ class Cannon : public Component {
   float fireDelay = 2;            // seconds between shots; typical 1.5 to 4
   float projectileVelocity = 15;  // muzzle speed, world units per second
   bool loopFromStart = true;      // start firing when the level starts
+  float warningLead = 0.6f;       // seconds the warning flash comes before the first shot; 0: none
   std::vector<ObjectRef<AudioSource>> fireAudios;
   std::vector<ObjectRef<AudioSource>> reloadAudios;
   std::vector<ObjectRef<ParticleSystem>> fireParticles;
@@ -39,13 +43,14 @@ class Cannon : public Component {
     v("fireDelay", fireDelay);
     v("projectileVelocity", projectileVelocity);
     v("loopFromStart", loopFromStart);
+    v("warningLead", warningLead);
     v("fireAudios", fireAudios);
     v("reloadAudios", reloadAudios);
     v("fireParticles", fireParticles);
     v("projectileTemplate", projectileTemplate);
     v("firePoint", firePoint);
   }
-  // A negative fire delay is refused.
+  // A negative fire delay or warning lead is refused.
   void Validate() const override;
   void Start() override;
 
@@ -59,10 +64,14 @@ class Cannon : public Component {
   void PlayReloadAudios();
 
   int ShotCount() const { return shots_; }
+  // Warning flashes so far (one per start of the fire routine, before its first shot).
+  int WarningCount() const { return warnings_; }
 
  private:
   Routine FireCycle();
+  void PlayFireEffects();
   int shots_ = 0;
+  int warnings_ = 0;
   // The projectile template, kept from the last shot (templates live as long as the program).
   const SceneObject* prototype_ = nullptr;
   std::string prototypePath_;

@@ -1,7 +1,5 @@
 #include "hazards/Projectile.h"
 
-#include "shared/IDamageable.h"
-#include "hazards/HazardStats.h"
 #include "hazards/ProjectilePool.h"
 #include "plane/PlanePart.h"
 #include "platform/audio/AudioSource.h"
@@ -14,6 +12,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
+#include "shared/HazardStats.h"
+#include "shared/IDamageable.h"
 
 namespace sw {
 
@@ -49,6 +49,10 @@ void Projectile::Awake() {
 }
 
 void Projectile::OnEnable() {
+  if (!parked_) StartLife();
+}
+
+void Projectile::StartLife() {
   dead_ = false;
   hits_ = 0;
   effectPlays_ = 0;
@@ -68,6 +72,32 @@ void Projectile::OnDestroy() {
       RemoveLater(*scene, impactAudios, kEffectsRemoveDelay);
       RemoveLater(*scene, impactParticles, kEffectsRemoveDelay);
     }
+}
+
+void Projectile::Park(Vec3 at) {
+  dead_ = true;
+  parked_ = true;
+  CancelInvoke("KillMe");
+  shooter_.Reset();
+  if (auto* body = Object().GetComponent<Rigidbody>()) {
+    body->SetVelocity(Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
+  }
+  GetTransform().SetPosition(at);
+  if (auto* trail = Object().GetComponent<TrailRenderer>()) trail->Clear();
+  // The move reaches the body in the next physics step and wakes it; it is put to sleep after
+  // that, so that it neither falls nor costs the solver anything while it waits.
+  Invoke("Sleep", kParkSleepDelay, [this] {
+    if (!parked_) return;
+    if (auto* body = Object().GetComponent<Rigidbody>()) body->Sleep();
+  });
+}
+
+void Projectile::Unpark() {
+  if (!parked_) return;
+  parked_ = false;
+  CancelInvoke("Sleep");
+  StartLife();
 }
 
 bool Projectile::IsShooter(const SceneObject& other) const {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "shared/DamageType.h"
 #include "flight/IProjectile.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
@@ -18,6 +17,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/ParticleSystem.h"
+#include "shared/DamageType.h"
 
 namespace sw {
 
@@ -30,6 +30,8 @@ class Projectile : public Component, public IProjectile {
 
   // Seconds after the projectile's removal at which its detached sounds and effects go.
   static constexpr float kEffectsRemoveDelay = 5;
+  // Seconds from parking to sleep: the physics step that takes the parking move comes first.
+  static constexpr float kParkSleepDelay = 0.1f;
 
   std::vector<ObjectRef<AudioSource>> impactAudios;
   std::vector<ObjectRef<ParticleSystem>> impactParticles;
@@ -74,6 +76,13 @@ class Projectile : public Component, public IProjectile {
   // Marks it as made by the ProjectilePool for template `templatePath`.
   void SetPool(const std::string& templatePath) { poolTemplate_ = templatePath; }
 
+  // A pooled projectile between shots is parked rather than switched off, so that its body stays
+  // registered with the physics world: still, asleep, at `at` (far out of sight and reach), its
+  // trail cleared, hitting nothing. Unpark starts its life over, as OnEnable does.
+  void Park(Vec3 at);
+  void Unpark();
+  bool IsParked() const { return parked_; }
+
   // One hit at `point` on `target` (the object struck) with `body` (its rigid body, or none):
   // effects, damage, push, removal. The contact and trigger entries both come here.
   void Hit(SceneObject& target, Rigidbody* body, Vec3 point);
@@ -84,11 +93,13 @@ class Projectile : public Component, public IProjectile {
 
  private:
   bool IsShooter(const SceneObject& other) const;
+  void StartLife();
   Handle<SceneObject> shooter_;
   std::string poolTemplate_;  // "" when not pooled
   int hits_ = 0;
   int effectPlays_ = 0;
   bool dead_ = false;
+  bool parked_ = false;
 };
 
 }  // namespace sw

@@ -12,18 +12,26 @@ SceneObject* ProjectilePool::Take(const std::string& templatePath, const SceneOb
       SceneObject* projectile = list.back().Get();
       list.pop_back();
       if (!projectile || projectile->IsBeingDestroyed()) continue;  // gone meanwhile
-      projectile->SetActive(true);
+      projectile->SetActive(true);  // a no-op unless something switched it off meanwhile
+      if (Projectile* p = projectile->GetComponentInChildren<Projectile>(true)) p->Unpark();
       return projectile;
     }
   }
   SceneObject* projectile = scene_.Instantiate(prototype);
   projectile->SetActive(true);
-  for (Projectile* p : projectile->GetComponentsInChildren<Projectile>(true)) p->SetPool(templatePath);
+  if (Projectile* p = projectile->GetComponentInChildren<Projectile>(true)) p->SetPool(templatePath);
+  slots_.emplace(projectile, made_++);
   return projectile;
 }
 
+Vec3 ProjectilePool::ParkingPlace(int slot) const {
+  return Vec3(kParkSpacing * static_cast<float>(slot), kParkDepth, 0);
+}
+
 void ProjectilePool::Return(SceneObject& projectile, const std::string& templatePath) {
-  projectile.SetActive(false);
+  const auto slot = slots_.find(&projectile);
+  const Vec3 place = ParkingPlace(slot == slots_.end() ? made_++ : slot->second);
+  if (Projectile* p = projectile.GetComponentInChildren<Projectile>(true)) p->Park(place);
   idle_[templatePath].emplace_back(&projectile);
 }
 

@@ -7,7 +7,6 @@
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelExit.h"
 #include "plane/PlaneTreePersistence.h"
-#include "progress/SceneSwapData.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -16,6 +15,8 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "progress/SceneSwapData.h"
+#include "shared/HazardStats.h"
 #include "workshop/CameraTouchControl.h"
 #include "workshop/UtilsInput.h"
 
@@ -55,6 +56,7 @@ bool LevelIntro::IsRestartingLevel() {
 }
 
 void LevelIntro::Start() {
+  HazardStats::Reset();  // what the hazards do is counted per attempt, from the level's start
   Camera* camera = Camera::Main();
   if (!camera) {
     Log::Error("The level intro needs a main camera");

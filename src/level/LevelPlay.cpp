@@ -26,6 +26,7 @@
 #include "progress/PlayerDataPersistence.h"
 #include "shared/ConfirmationDialog.h"
 #include "shared/EventAggregator.h"
+#include "shared/HazardStats.h"
 
 namespace sw {
 namespace {
@@ -72,6 +73,9 @@ Json LevelPlayReport::ToJson() const {
   j["moneyAfter"] = ToJsonValue(moneyAfter);
   j["partsLost"] = partsLost;
   j["distance"] = ToJsonValue(distance);
+  j["hitsTaken"] = hitsTaken;
+  j["damageTaken"] = ToJsonValue(damageTaken);
+  j["projectilesFired"] = projectilesFired;
   return j;
 }
 
@@ -177,6 +181,7 @@ LevelPlayReport LevelPlay::Run(const LevelPlayOptions& options) {
       if (trace) {
         Json line = Json::object();
         line["step"] = step;
+        line["time"] = ToJsonValue(Time::GameTime());
         line["position"] = Json::array({ToJsonValue(p.x), ToJsonValue(p.y)});
         trace << WriteJson(line) << '\n';
       }
@@ -185,6 +190,11 @@ LevelPlayReport LevelPlay::Run(const LevelPlayOptions& options) {
   report.seconds = launched ? static_cast<float>(static_cast<double>(step) * kStep) : 0.f;
   report.distance = static_cast<float>(distance);
   report.partsLost = std::max(0, partsAtLaunch - PartCount(rootHandle.Get()));
+  // What the hazards did up to the outcome (not while the dialog is awaited).
+  const HazardStats& hazards = HazardStats::Current();
+  report.hitsTaken = hazards.hitsTaken;
+  report.damageTaken = hazards.damageTaken;
+  report.projectilesFired = hazards.projectilesFired;
 
   if (ended) {
     report.outcome = *ended ? "completed" : "failed";

@@ -39,6 +39,10 @@ struct LevelPlayReport {
   float moneyAfter = 0;
   int partsLost = 0;
   float distance = 0;  // path length flown, world units
+  // What the level's hazards did in this attempt (HazardStats).
+  int hitsTaken = 0;
+  float damageTaken = 0;
+  int projectilesFired = 0;
   Json ToJson() const;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "flight/ActivePlaneManager.h"
+#include "level/FinishLevelTrigger.h"
 #include "level/LevelExit.h"
 #include "level/LevelProgress.h"
 #include "plane/ThrustPart.h"
@@ -91,7 +92,11 @@ void RequiredPickupsDisplay::Reflect(FieldVisitor& v) {
 }
 
 void RequiredPickupsDisplay::Start() {
-  requiredPickupCount = LevelProgress::GetRequiredPickups(LevelExit::LevelName());
+  // Required pickups are counted by an end zone: a scene without one (the test flight, a level
+  // won by its kills) asks the progress nothing and shows no counter.
+  const Scene* scene = GetScene();
+  const bool hasEndZone = scene && scene->FindComponent<FinishLevelTrigger>(true) != nullptr;
+  requiredPickupCount = hasEndZone ? LevelProgress::GetRequiredPickups(LevelExit::LevelName()) : 0;
   if (requiredPickupCount > 0) {
     if (GuiHider* h = hider.Get()) h->ShowCanvas();
     if (Text* t = displayText.Get()) t->text = "0/" + std::to_string(requiredPickupCount);

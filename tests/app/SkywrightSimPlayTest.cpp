@@ -45,12 +45,15 @@ TEST_F(SkywrightSimPlayTest, APlayedLevelReportsItsOutcomeAndMoney) {
 
 TEST_F(SkywrightSimPlayTest, TheHazardCountersAreThoseOfTheLevelPlayed) {
   const std::string interceptor = "'" + std::string(SW_RESOURCE_DIR) + "/PremadePlanes/Interceptor.json'";
-  const SimRun run = Play("Level2-3 --plane " + interceptor + " --throw 0,0.5 --axis HorizontalStick2=1");
+  // A throw that wins the ridge with a cannon ball taken on the way.
+  const SimRun run = Play("Level2-3 --plane " + interceptor + " --throw 0,0.4 --axis HorizontalStick2=1");
   ASSERT_EQ(run.status, 0) << run.err;
   const Json report = ParseJson(run.out);
   EXPECT_EQ(report["outcome"], "completed");
   EXPECT_GT(report["projectilesFired"].get<int>(), 0);  // the ridge's cannons fired at the plane
-  EXPECT_GE(report["damageTaken"].get<float>(), 0);
+  EXPECT_GE(report["hitsTaken"].get<int>(), 1);
+  EXPECT_GT(report["damageTaken"].get<float>(), 0);
+  EXPECT_EQ(report["partsLost"], 0);  // the steel jet takes a ball
 }
 
 TEST_F(SkywrightSimPlayTest, BadInputEndsWithOneLine) {

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "economy/SavedPlanePanelPopulator.h"
 #include "flight/ActivePlaneManager.h"
 #include "flight/LastPlaneTracker.h"
+#include "level/LevelIntro.h"
 #include "plane/PartId.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
@@ -36,8 +38,11 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Window.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiRuntime.h"
 #include "progress/PlayerDataPersistence.h"
+#include "progress/SceneSwapData.h"
+#include "shared/ConfirmationDialog.h"
 #include "shared/TextureFile.h"
 #include "startup/FirstTimeLaunchSequence.h"
 #include "ui/MenuPlaneShowcase.h"
@@ -66,6 +71,8 @@ class PlayerScriptsTest : public ::testing::Test {
     PersistentDirectory::Set(data_.Path());
     PreferenceStore::Reopen(data_.File("preferences.sqlite"));
     LastPlaneTracker::LastPlane().reset();
+    LevelIntro::LastPlayedLevel().clear();  // a level flown by an earlier test is not remembered
+    SceneSwapData::Reset();
     // What the start-up scene does on a first launch, minus opening the tutorial.
     FirstTimeLaunchSequence::LaunchReset();
     FirstTimeLaunchSequence::SeedFirstLaunch();
@@ -89,15 +96,18 @@ class PlayerScriptsTest : public ::testing::Test {
   // The screen the scripts play on (the window's, when there is one).
   virtual std::pair<int, int> ScreenSize() const { return {1280, 720}; }
 
-  // Plays the script in the Workshop scene as the game's main loop does; the script's
-  // screenshots land in shots_. Returns the script's failures.
-  std::vector<std::string> Play(std::string_view script, int maxFrames = 3000) {
+  // Plays the script in the Workshop scene (or `scene`) as the game's main loop does, calling
+  // `eachFrame` after every frame; the script's screenshots land in shots_. Returns the script's
+  // failures.
+  std::vector<std::string> Play(std::string_view script, int maxFrames = 3000,
+                                const std::string& scene = "Workshop",
+                                const std::function<void()>& eachFrame = {}) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(shots_);
     std::vector<std::string> failures;
     {
       Engine& engine = Engine::Get();
-      engine.LoadSceneNow("Workshop");
+      engine.LoadSceneNow(scene);
       UiRuntime ui(ScriptPath(script));
       for (int frame = 0; frame < maxFrames && !ui.ScriptFinished() && !engine.QuitRequested(); ++frame) {
         if (window_) EventPump::Pump();
@@ -107,6 +117,7 @@ class PlayerScriptsTest : public ::testing::Test {
           Renderer::Render(engine.ActiveScene());
           ui.AfterRender();
         }
+        if (eachFrame) eachFrame();
       }
       if (!ui.ScriptFinished())
         failures.push_back("the script did not finish in " + std::to_string(maxFrames) + " frames");
@@ -232,6 +243,33 @@ TEST_F(PlayerScriptsTest, PaintThePremadePlanesBodyAndBuyIt) {
   ASSERT_TRUE(renderer && renderer->sharedMaterial && renderer->sharedMaterial->mainTexture);
   const Texture& worn = *renderer->sharedMaterial->mainTexture;
   EXPECT_EQ(std::vector<std::uint8_t>(worn.Data().begin(), worn.Data().end()), paint.rgba);
+}
+
+}
+
+// A new player's first flight, from a fresh data folder: the main menu, the workshop, the paper
+// dart taken from the plane shop, the level selection, First Flight (the intro skipped with a tap,
+// a drag back from the launch point and a release), the plane into the red circle, the result
+// dialog, and back in the workshop with the reward paid.
+TEST_F(PlayerScriptsTest, ANewPlayerFliesTheFirstLevelFromTheMainMenuAndIsPaid) {
+  std::string result;  // the level's dialog, as it first reads
+  const auto watchTheDialog = [&result] {
+    const ConfirmationDialog* dialog = ConfirmationDialog::Instance();
+    const Text* text = dialog && dialog->IsOpen() ? dialog->questionTextObject.Get() : nullptr;
+    if (result.empty() && text && text->text.starts_with("Level ")) result = text->text;
+  };
+  for (const std::string& f : Play("PlayerFirstFlight.json", 4000, "MainMenu", watchTheDialog))
+    ADD_FAILURE() << f;
+  EXPECT_EQ(result, "Level Completed!\nRewarded: 5$");
+  EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Workshop");
+  EXPECT_FLOAT_EQ(Money(), startMoney_ + 5);
+  const PlayerData data = PlayerDataPersistence::Instance().LoadPlayerData();
+  EXPECT_TRUE(PlayerDataPersistence::GetLevelData(data, "Level1-1").Completed);
+  if (Drawn()) {
+    for (const char* shot : {"first-flight-selection.png", "first-flight-intro.png", "first-flight-throw.png",
+                             "first-flight-in-flight.png", "first-flight-result.png"})
+      EXPECT_TRUE(fs::Exists(Shot(shot))) << shot;
+  }
 }
 
 // The purchase script taps widgets by path and drops parts at the plane's own parts, so it plays

@@ -62,6 +62,40 @@ TEST_F(CannonTest, ShotsComeAtTheFirstTickAfterEachDelay) {
   }
 }
 
+// A cannon gives itself away once before its first shot: its fire effects flash warningLead
+// ahead (to the fire routine's tick), with no projectile; later shots come unannounced.
+TEST_F(CannonTest, TheFirstShotIsTelegraphedByOneFlash) {
+  NoGravity();
+  const struct {
+    float lead;
+    int warnings;
+  } cases[] = {{0.6f, 1}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lead);
+    Cannon* cannon = MakeCannon(Vec3(0, 50, 0), 2);
+    cannon->warningLead = c.lead;
+    RunFrames(1);
+    double warnedAt = -1, firstShotAt = -1;
+    for (int frame = 0; frame < 400; ++frame) {  // 8 s: three shots
+      RunFrames(1);
+      if (warnedAt < 0 && cannon->WarningCount() > 0) {
+        warnedAt = Time::GameTime();
+        EXPECT_EQ(cannon->ShotCount(), 0);
+        EXPECT_EQ(scene().FindComponent<Projectile>(), nullptr);  // a flash, not a shot
+      }
+      if (firstShotAt < 0 && cannon->ShotCount() > 0) firstShotAt = Time::GameTime();
+    }
+    EXPECT_GE(cannon->ShotCount(), 3);
+    EXPECT_EQ(cannon->WarningCount(), c.warnings);
+    if (c.warnings > 0) {
+      EXPECT_NEAR(firstShotAt - warnedAt, c.lead, Cannon::kTick + 0.021);
+    }
+    HazardStats::Reset();
+    scene().DestroyImmediate(&cannon->Object());
+    for (Projectile* p : scene().FindComponents<Projectile>()) scene().DestroyImmediate(&p->Object());
+  }
+}
+
 TEST_F(CannonTest, AShotLeavesTheMuzzleAlongItsForwardAxis) {
   NoGravity();
   Cannon* cannon = MakeCannon(Vec3(2, 3, 0), 2);
@@ -89,20 +123,31 @@ TEST_F(CannonTest, ShotsOutliveTheirCannonHarmlessly) {
   scene().Destroy(&cannon->Object());
   RunSeconds(5);
   ASSERT_TRUE(shot);  // spent and kept for the next shot, not destroyed
-  EXPECT_FALSE(shot->ActiveSelf());
-  EXPECT_EQ(scene().FindComponent<Projectile>(), nullptr);
+  for (const Projectile* p : scene().FindComponents<Projectile>(true)) EXPECT_TRUE(p->IsParked());
 }
 
-// Spent shots are fired again: the same objects, each starting over as a fresh shot.
-TEST_F(CannonTest, SpentShotsAreFiredAgain) {
-  NoGravity();
+// Spent shots are fired again: the same objects, each starting over as a fresh shot. Between
+// shots they wait parked — still switched on, their bodies registered, asleep far below the
+// level where they neither fall nor hit anything.
+TEST_F(CannonTest, SpentShotsAreParkedAndFiredAgain) {
   Cannon* cannon = MakeCannon(Vec3(0), 2);
   cannon->loopFromStart = false;
   SceneObject* first = cannon->ShootOnce();
-  first->GetComponent<Projectile>()->Hit(*Box("Wall", Vec3(0, 9, 0), Vec3(1)), nullptr, Vec3(0));
+  SceneObject* wall = Box("Wall", Vec3(0, 9, 0), Vec3(1));
+  first->GetComponent<Projectile>()->Hit(*wall, nullptr, Vec3(0));
   RunFrames(1);
-  EXPECT_FALSE(first->ActiveSelf());
+  EXPECT_TRUE(first->ActiveSelf());
+  EXPECT_TRUE(first->GetComponent<Projectile>()->IsParked());
   EXPECT_EQ(scene().GetSystem<ProjectilePool>().IdleCount("Templates/Projectiles/HazardShell"), 1u);
+  RunSeconds(1);  // asleep, it stays where it was parked
+  const Vec3 parked = first->GetTransform().Position();
+  EXPECT_NEAR(parked.y, ProjectilePool::kParkDepth, 1e-3f);
+  EXPECT_TRUE(first->GetComponent<Rigidbody>()->IsSleeping());
+  RunSeconds(1);
+  EXPECT_NEAR(glm::distance(first->GetTransform().Position(), parked), 0, 1e-4f);
+  first->GetComponent<Projectile>()->Hit(*wall, nullptr, Vec3(0));  // parked: hits nothing
+  EXPECT_EQ(first->GetComponent<Projectile>()->HitCount(), 0);
+  NoGravity();
   SceneObject* second = cannon->ShootOnce();
   EXPECT_EQ(second, first);
   const auto* shot = second->GetComponent<Projectile>();
@@ -112,7 +157,7 @@ TEST_F(CannonTest, SpentShotsAreFiredAgain) {
   EXPECT_NEAR(glm::distance(second->GetTransform().Position(), Vec3(1, 0, 0)), 0, 1e-5f);
   EXPECT_NEAR(second->GetComponent<Rigidbody>()->Velocity().x, 15, 1e-4f);
   RunSeconds(4.1f);  // its lifetime runs again from the second shot
-  EXPECT_FALSE(second->ActiveSelf());
+  EXPECT_TRUE(second->GetComponent<Projectile>()->IsParked());
 }
 
 TEST(AimPoint, LeadsTheTargetAndAllowsForTheDrop) {

@@ -30,6 +30,7 @@ TEST(HazardSceneFiles, BadValuesAreRefusedNamingTheFileAndMember) {
       {R"({"type": "WindZone", "windSpeedOverTime": {"keys": []}})", "(WindZone).windSpeedOverTime.keys"},
       {R"({"type": "WindZone", "maxWindMeterPerSecond": 1e39})", "(WindZone).maxWindMeterPerSecond"},
       {R"({"type": "Cannon", "fireDelay": -1})", "(Cannon).fireDelay"},
+      {R"({"type": "Cannon", "warningLead": -0.5})", "(Cannon).warningLead"},
       {R"({"type": "Cannon", "projectileVelocity": -1e300})", "(Cannon).projectileVelocity"},
       {R"({"type": "AimAtPredictive", "projectileSpeed": -2})", "(AimAtPredictive).projectileSpeed"},
       {R"({"type": "AimAtPredictive", "rotationPrediction": {"aimHeight": 1e40}})",

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "flight/FlightTestSupport.h"
-#include "hazards/HazardStats.h"
 #include "hazards/Projectile.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "shared/HazardStats.h"
 
 namespace sw::test {
 

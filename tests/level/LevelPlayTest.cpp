@@ -23,6 +23,7 @@ namespace {
 
 using Axes = std::vector<std::pair<std::string, float>>;
 const Axes kThrottle = {{"HorizontalStick2", 1}};
+const Axes kGun = {{"AButton", 1}};  // the gun pod fires all through the flight
 
 class LevelPlayTest : public test::LevelFixture {
  protected:
@@ -48,7 +49,7 @@ struct WinCase {
   const char* level;
   const char* plane;
   LevelThrow toss;
-  float firstReward;  // first completion bonus + pickups collected
+  float firstReward;  // first completion bonus + pickups collected (or targets destroyed)
   int pickups;        // required pickups collected: the best count recorded, and the crystals
   Axes axes;          // held through the flight
 };
@@ -62,6 +63,7 @@ const WinCase kWins[] = {
     {"Level2-1", "Biplane", {10, 0.5f}, 7, 2, kThrottle},
     {"Level2-2", "Biplane", {0, 0.5f}, 10, 3, kThrottle},
     {"Level2-3", "Interceptor", {0, 0.5f}, 9, 4, kThrottle},
+    {"Level2-4", "Interceptor", {0, 0.4f}, 11, 0, kGun},  // two targets at 3$ each
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelIsWonByARecordedThrowAndPaysItsRewardOnce) {
@@ -70,6 +72,7 @@ TEST_F(LevelPlayTest, EachFinishedLevelIsWonByARecordedThrowAndPaysItsRewardOnce
     const int crystalsBefore = PlayerDataPersistence::Instance().GetCrystalsCurrency();
     const LevelPlayReport first = Play(c.level, c.plane, c.toss, 30, c.axes);
     ASSERT_EQ(first.outcome, "completed");
+    EXPECT_EQ(first.kills > 0, c.axes == kGun);  // only the finale is won by its kills
     EXPECT_FLOAT_EQ(first.reward, c.firstReward);
     EXPECT_FLOAT_EQ(first.moneyAfter - first.moneyBefore, c.firstReward);
     EXPECT_EQ(DialogText(), "Level Completed!\nRewarded: " + FormatGeneral(c.firstReward) + "$");
@@ -104,6 +107,7 @@ const BandCase kBands[] = {
     {"Level2-1", "Biplane", 0.10f, 0.25f, kThrottle},
     {"Level2-2", "Biplane", 0.05f, 0.20f, kThrottle},
     {"Level2-3", "Interceptor", 0.05f, 0.15f, kThrottle},
+    {"Level2-4", "Interceptor", 0.03f, 0.20f, kGun},
 };
 
 TEST_F(LevelPlayTest, EachFinishedLevelsWinFractionStaysInItsBand) {
@@ -120,6 +124,24 @@ TEST_F(LevelPlayTest, EachFinishedLevelsWinFractionStaysInItsBand) {
     EXPECT_LE(fraction, c.highest);
     EXPECT_EQ(PlayerDataText(), before);  // every throw started from the same player data
   }
+}
+
+// The ridge's cannons lead the real plane well enough to hit it in flight, and what they did is
+// counted per level: the meadow flown next starts from nothing.
+TEST_F(LevelPlayTest, TheRidgesCannonsHitThePlaneAndTheCountsStartOverInTheNextLevel) {
+  const LevelPlayReport ridge = Play("Level2-3", "Interceptor", {0, 0.4f}, 30, kThrottle);
+  EXPECT_EQ(ridge.outcome, "completed");
+  EXPECT_GT(ridge.projectilesFired, 0);
+  EXPECT_GE(ridge.hitsTaken, 1);
+  EXPECT_GT(ridge.damageTaken, 0);
+  const Json json = ridge.ToJson();
+  EXPECT_EQ(json["hitsTaken"], ridge.hitsTaken);
+
+  const LevelPlayReport meadow = Play("Level1-1", "Dart", {20, 0.4f});
+  EXPECT_EQ(meadow.outcome, "completed");
+  EXPECT_EQ(meadow.projectilesFired, 0);
+  EXPECT_EQ(meadow.hitsTaken, 0);
+  EXPECT_FLOAT_EQ(meadow.damageTaken, 0);
 }
 
 TEST_F(LevelPlayTest, AFlightThatEndsWithoutTheGoalOffersARestart) {

@@ -7,6 +7,7 @@
 #include "level/LevelExit.h"
 #include "level/ShootLaunchControl.h"
 #include "plane/PlanePart.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -21,8 +22,11 @@ TEST_F(TestFlightTest, ThePlaneBeingBuiltIsReadyToThrowAndTheButtonLeadsBack) {
   plane.PlanePresentationData.PlaneName = "";  // never saved: only the workshop's memory has it
   LastPlaneTracker::LastPlane() = LastPlaneState(plane);
   Engine::Get().SetFixedStepMode(true);
+  Log::StartCapture();
   Engine::Get().LoadSceneNow("TestPlane");
   Engine::Get().Frame(0);
+  // Not a level: nothing asks the progress about it or has a reward to give.
+  EXPECT_EQ(Log::StopCapture(), "");
   Scene& scene = Engine::Get().ActiveScene();
   const ShootLaunchControl* launch = scene.FindComponent<ShootLaunchControl>();
   ASSERT_NE(launch, nullptr);

@@ -2,12 +2,15 @@
 // Every process-wide state back to how a fresh test program starts, so no test depends on the
 // order tests run in: the engine's (ResetEngine), then the game's: every link between layers as
 // start-up fills them, no remembered last plane, no content server and no dependency manifest
-// read.
+// read, and no memory of the last level played (its intro skipped, the level selection to reopen
+// on its world).
 #include <string>
 
 #include "content/AssetBundleManager.h"
 #include "content/ContentConfig.h"
 #include "flight/LastPlaneTracker.h"
+#include "level/LevelIntro.h"
+#include "progress/SceneSwapData.h"
 #include "startup/GameLinks.h"
 #include "support/ResetEngine.h"
 
@@ -19,6 +22,8 @@ inline void ResetAll(const std::string& dataFolder = "") {
   LastPlaneTracker::LastPlane().reset();
   AssetBundleManager::ForgetManifest();
   ContentConfig::SetServer("");
+  LevelIntro::LastPlayedLevel().clear();
+  SceneSwapData::Reset();
 }
 
 }  // namespace sw::test

@@ -10,10 +10,13 @@
 // Every Bullet object carries an ObjectTag as its user pointer, telling which records it serves.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -128,6 +131,40 @@ struct BodyRecord {
   Pose ObjectPose() const;  // from Bullet's body
 };
 
+// A map kept as a vector sorted by key. Its storage is kept when entries go, so once it has held
+// as many entries as a scene needs, adding and removing them allocates nothing (a std::map takes a
+// node per entry: one for every pair of colliders that starts to touch).
+template <class K, class V>
+class SortedVectorMap {
+ public:
+  using Entry = std::pair<K, V>;
+  using iterator = typename std::vector<Entry>::iterator;
+
+  // The entry of `key`, made with `value` when there was none; true when it was made.
+  std::pair<iterator, bool> try_emplace(const K& key, V value = V{}) {
+    auto it = LowerBound(key);
+    if (it != items_.end() && !(key < it->first)) return {it, false};
+    return {items_.insert(it, Entry{key, std::move(value)}), true};
+  }
+  std::size_t count(const K& key) const {
+    const auto it = std::lower_bound(items_.begin(), items_.end(), key,
+                                     [](const Entry& e, const K& k) { return e.first < k; });
+    return it != items_.end() && !(key < it->first) ? 1 : 0;
+  }
+  iterator erase(iterator it) { return items_.erase(it); }
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  std::size_t size() const { return items_.size(); }
+  void clear() { items_.clear(); }
+
+ private:
+  iterator LowerBound(const K& key) {
+    return std::lower_bound(items_.begin(), items_.end(), key,
+                            [](const Entry& e, const K& k) { return e.first < k; });
+  }
+  std::vector<Entry> items_;
+};
+
 // Contacts seen at the end of a step, and the pairs that touched before.
 class ContactTracker {
  public:
@@ -175,9 +212,9 @@ class ContactTracker {
   Event& NewEvent(Kind kind, const Pair& pair);
   void Fill(Event& e, const Touch& t);
 
-  std::map<Key, Pair> pairs_;
+  SortedVectorMap<Key, Pair> pairs_;
   std::vector<Touch> touches_;
-  std::map<Key, std::size_t> touchIndex_;
+  SortedVectorMap<Key, std::size_t> touchIndex_;
   std::vector<PointData> points_;
   std::vector<Event> events_;
   std::size_t eventCount_ = 0;

@@ -1,4 +1,4 @@
-#include "hazards/HazardStats.h"
+#include "shared/HazardStats.h"
 
 namespace sw {
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the hazards did to the player's planes since the last Reset: shots the cannons fired,
-// projectile hits on plane parts and the durability those hits took. Updated by Cannon and
-// Projectile; reset when a level starts, read by the level's reports (skywright-sim play writes
-// them with one WriteTo call).
+// projectile hits on plane parts and the durability those hits took. Counted by the hazards
+// (Cannon, Projectile), reset by the level as it starts (LevelIntro), so one attempt's figures
+// never carry into the next level; read by the level's report (LevelPlayReport, skywright-sim play).
 #include "platform/core/Record.h"
 
 namespace sw {
