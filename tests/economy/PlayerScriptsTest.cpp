@@ -245,8 +245,6 @@ TEST_F(PlayerScriptsTest, PaintThePremadePlanesBodyAndBuyIt) {
   EXPECT_EQ(std::vector<std::uint8_t>(worn.Data().begin(), worn.Data().end()), paint.rgba);
 }
 
-}
-
 // A new player's first flight, from a fresh data folder: the main menu, the workshop, the paper
 // dart taken from the plane shop, the level selection, First Flight (the intro skipped with a tap,
 // a drag back from the launch point and a release), the plane into the red circle, the result
