@@ -78,6 +78,10 @@ function(sw_layer name)
   set(SW_ALL_LIBRARIES ${SW_ALL_LIBRARIES} ${name} PARENT_SCOPE)
 endfunction()
 
+# The test programs' own code is compiled at -O1 in the optimised builds: the game code they test
+# keeps its -O2, and a test file compiles in two thirds of the time.
+set(SW_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+
 # Heavy headers almost every file includes, compiled once for all libraries and once more (with
 # GoogleTest) for all test programs: every target reuses one of the two.
 set(SW_PCH_HEADERS <string> <vector> <memory> <functional> <map> <optional> <nlohmann/json.hpp>
@@ -92,6 +96,7 @@ if(SKYWRIGHT_PCH)
   target_precompile_headers(sw_pch PRIVATE ${SW_PCH_HEADERS})
   target_compile_options(sw_pch PRIVATE ${SW_FUZZ_COVERAGE})
   target_link_libraries(sw_test_pch PRIVATE GTest::gtest)
+  target_compile_options(sw_test_pch PRIVATE ${SW_TEST_OPTIMIZE})
   target_precompile_headers(sw_test_pch PRIVATE ${SW_PCH_HEADERS} <gtest/gtest.h>)
 endif()
 # sw_use_pch(target [TEST]): the target reuses the shared precompiled headers.
@@ -117,11 +122,13 @@ function(sw_test name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   sw_link_whole(${name} ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE sw_testsupport GTest::gtest_main GTest::gmock)
+  target_compile_options(${name} PRIVATE ${SW_TEST_OPTIMIZE})
   sw_use_pch(${name} TEST)
-  # Each test on its own process (label "each"), and the program run whole as one process (label
-  # "whole"), so no test leans on running alone or on the tests before it.
-  set(environment "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}" LABELS each)
+  # Each test on its own process, and the program run whole as one process (label "whole"), so no
+  # test leans on running alone or on the tests before it.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" LABELS whole TIMEOUT 3600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null"
+                                          LABELS whole TIMEOUT 3600)
 endfunction()
