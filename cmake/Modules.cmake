@@ -75,12 +75,27 @@ function(sw_layer name)
   foreach(d ${ARG_DIRS})
     set_property(GLOBAL PROPERTY SW_LAYER_OF_${d} ${name})
   endforeach()
+  set_property(GLOBAL PROPERTY SW_LAYER_DEPS_${name} ${ARG_DEPS})
   set(SW_ALL_LIBRARIES ${SW_ALL_LIBRARIES} ${name} PARENT_SCOPE)
 endfunction()
 
 # The test programs' own code is compiled at -O1 in the optimised builds: the game code they test
 # keeps its -O2, and a test file compiles in two thirds of the time.
 set(SW_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+
+# sw_layers_below(layer out): every layer the given one links, directly or through others.
+function(sw_layers_below layer out)
+  set(below)
+  get_property(deps GLOBAL PROPERTY SW_LAYER_DEPS_${layer})
+  foreach(dep ${deps})
+    if(dep IN_LIST SW_ALL_LIBRARIES)
+      sw_layers_below(${dep} deeper)
+      list(APPEND below ${dep} ${deeper})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES below)
+  set(${out} ${below} PARENT_SCOPE)
+endfunction()
 
 # Heavy headers almost every file includes, compiled once for all libraries and once more (with
 # GoogleTest) for all test programs: every target reuses one of the two.
