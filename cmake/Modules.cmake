@@ -16,6 +16,8 @@ if(SKYWRIGHT_SANITIZE)
   target_compile_options(sw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined)
   target_link_options(sw_options INTERFACE -fsanitize=address,undefined)
+  # The "asan" test preset preloads Mesa's software GL driver: unloaded at exit, it leaves blocks
+  # LeakSanitizer reports as leaks of an "<unknown module>"; kept loaded, they stay reachable.
 endif()
 # The libFuzzer harnesses (fuzz/) are built in the sanitizer build, over the same libraries the
 # tests run: the libraries' objects carry the coverage the fuzzer steers by (harmless to the
@@ -79,9 +81,10 @@ function(sw_layer name)
   set(SW_ALL_LIBRARIES ${SW_ALL_LIBRARIES} ${name} PARENT_SCOPE)
 endfunction()
 
-# The test programs' own code is compiled at -O1 in the optimised builds: the game code they test
-# keeps its -O2, and a test file compiles in two thirds of the time.
-set(SW_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+# The test programs' own code is compiled at -O1 in the optimised builds and -O0 in the sanitizer
+# build: the game code they test keeps its optimisation, and a test file compiles in two thirds
+# (a third under the sanitizers) of the time.
+set(SW_TEST_OPTIMIZE $<IF:$<CONFIG:Debug>,-O0,-O1>)
 
 # sw_layers_below(layer out): every layer the given one links, directly or through others.
 function(sw_layers_below layer out)
