@@ -1,9 +1,14 @@
 # Shared compile settings for every target of the project.
 add_library(sw_options INTERFACE)
-target_compile_options(sw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-                                            -Wno-missing-field-initializers
-                                            # GCC 12 reports std::string internals falsely at -O2
-                                            -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+target_compile_options(sw_options INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+                                            -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(sw_options INTERFACE -Wshadow-uncaptured-local)
+else()
+  target_compile_options(sw_options INTERFACE -Wshadow=local
+                                              # GCC 12 reports std::string internals falsely at -O2
+                                              -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
 if(SKYWRIGHT_WERROR)
   target_compile_options(sw_options INTERFACE -Werror)
 endif()
@@ -11,7 +16,16 @@ if(SKYWRIGHT_SANITIZE)
   target_compile_options(sw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined)
   target_link_options(sw_options INTERFACE -fsanitize=address,undefined)
+  # The "asan" test preset preloads Mesa's software GL driver: unloaded at exit, it leaves blocks
+  # LeakSanitizer reports as leaks of an "<unknown module>"; kept loaded, they stay reachable.
 endif()
+# The libFuzzer harnesses (fuzz/) are built in the sanitizer build, over the same libraries the
+# tests run: the libraries' objects carry the coverage the fuzzer steers by (harmless to the
+# tests; sw_layer adds it).
+if(SKYWRIGHT_FUZZ AND (NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT SKYWRIGHT_SANITIZE))
+  message(FATAL_ERROR "SKYWRIGHT_FUZZ needs clang and SKYWRIGHT_SANITIZE (the \"asan\" preset sets both)")
+endif()
+set(SW_FUZZ_COVERAGE $<$<BOOL:${SKYWRIGHT_FUZZ}>:-fsanitize=fuzzer-no-link>)
 target_compile_definitions(sw_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL
                                                 SW_RESOURCE_DIR="${CMAKE_SOURCE_DIR}/resources")
 
@@ -63,8 +77,32 @@ function(sw_layer name)
   target_include_directories(${name} PUBLIC ${root})
   sw_whole_items(deps ${ARG_DEPS})
   target_link_libraries(${name} PUBLIC sw_options ${deps})
+  target_compile_options(${name} PRIVATE ${SW_FUZZ_COVERAGE})
   sw_use_pch(${name})
+  foreach(d ${ARG_DIRS})
+    set_property(GLOBAL PROPERTY SW_LAYER_OF_${d} ${name})
+  endforeach()
+  set_property(GLOBAL PROPERTY SW_LAYER_DEPS_${name} ${ARG_DEPS})
   set(SW_ALL_LIBRARIES ${SW_ALL_LIBRARIES} ${name} PARENT_SCOPE)
+endfunction()
+
+# The test programs' own code is compiled at -O1 in the optimised builds and -O0 in the sanitizer
+# build: the game code they test keeps its optimisation, and a test file compiles in two thirds
+# (a third under the sanitizers) of the time.
+set(SW_TEST_OPTIMIZE $<IF:$<CONFIG:Debug>,-O0,-O1>)
+
+# sw_layers_below(layer out): every layer the given one links, directly or through others.
+function(sw_layers_below layer out)
+  set(below)
+  get_property(deps GLOBAL PROPERTY SW_LAYER_DEPS_${layer})
+  foreach(dep ${deps})
+    if(dep IN_LIST SW_ALL_LIBRARIES)
+      sw_layers_below(${dep} deeper)
+      list(APPEND below ${dep} ${deeper})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES below)
+  set(${out} ${below} PARENT_SCOPE)
 endfunction()
 
 # Heavy headers almost every file includes, compiled once for all libraries and once more (with
@@ -79,7 +117,9 @@ if(SKYWRIGHT_PCH)
     target_link_libraries(${pch} PRIVATE sw_options nlohmann_json::nlohmann_json glm::glm)
   endforeach()
   target_precompile_headers(sw_pch PRIVATE ${SW_PCH_HEADERS})
+  target_compile_options(sw_pch PRIVATE ${SW_FUZZ_COVERAGE})
   target_link_libraries(sw_test_pch PRIVATE GTest::gtest)
+  target_compile_options(sw_test_pch PRIVATE ${SW_TEST_OPTIMIZE})
   target_precompile_headers(sw_test_pch PRIVATE ${SW_PCH_HEADERS} <gtest/gtest.h>)
 endif()
 # sw_use_pch(target [TEST]): the target reuses the shared precompiled headers.
@@ -105,7 +145,13 @@ function(sw_test name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   sw_link_whole(${name} ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE sw_testsupport GTest::gtest_main GTest::gmock)
+  target_compile_options(${name} PRIVATE ${SW_TEST_OPTIMIZE})
   sw_use_pch(${name} TEST)
+  # Each test on its own process, and the program run whole as one process (label "whole"), so no
+  # test leans on running alone or on the tests before it.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null"
+                                          LABELS whole TIMEOUT 3600)
 endfunction()
