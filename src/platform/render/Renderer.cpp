@@ -15,6 +15,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/render/RenderError.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Screen.h"
@@ -33,6 +34,7 @@ struct RendererState {
   StreamBuffer stream;
   unsigned emptyVao = 0;
   std::unique_ptr<RenderTarget> frame;
+  std::unique_ptr<RenderTarget> blurScratch;  // the depth of field's first pass
   bool frameDrawn = false;
   RenderStats stats;
   std::shared_ptr<Mesh> ground;
@@ -313,6 +315,60 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
   gl::CheckError("Renderer: drawing a camera");
 }
 
+// Depth of field over the frame (PostProcessing.h): along x into the scratch target with the blur
+// amounts in alpha, then along y back into the frame.
+void ApplyDepthOfField(RendererState& s, RenderTarget& frame, const Camera& camera) {
+  const DepthOfFieldSettings& dof = PostProcessing::DepthOfField();
+  if (!s.blurScratch) {
+    s.blurScratch = std::make_unique<RenderTarget>(frame.Width(), frame.Height());
+  } else {
+    s.blurScratch->Resize(frame.Width(), frame.Height());
+  }
+  const float start = dof.gaussianStart;
+  const float end = std::max(dof.gaussianEnd, start);
+  const float radius = std::max(dof.maxRadius, 0.0f) * static_cast<float>(frame.Height()) / 720.0f;
+
+  ShaderProgram& program = ShaderLibrary::Get("DepthOfField");
+  program.Use();
+  program.Set("uSource", 0);
+  program.Set("uDepth", 1);
+  program.Set("uClip", Vec2(camera.nearClipPlane, camera.farClipPlane));
+  program.Set("uBlur", Vec2(start, end));
+  program.Set("uMaxRadius", radius);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(s.emptyVao);
+
+  s.blurScratch->Bind();
+  program.Set("uFromDepth", 1);
+  program.Set("uStep", Vec2(1.0f / static_cast<float>(frame.Width()), 0));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, frame.DepthTextureName());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, frame.ColorTextureName());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  frame.Bind();
+  program.Set("uFromDepth", 0);
+  program.Set("uStep", Vec2(0, 1.0f / static_cast<float>(frame.Height())));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.blurScratch->ColorTextureName());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  s.stats.drawCalls += 2;
+  s.stats.triangles += 2;
+  gl::CheckError("Renderer: depth of field");
+}
+
 RenderTarget& Frame(RendererState& s) {
   if (!s.frame) {
     s.frame = std::make_unique<RenderTarget>(Screen::Width(), Screen::Height());
@@ -337,7 +393,12 @@ void Renderer::Render(Scene& scene) {
     if (c->IsActiveAndEnabled()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (Camera* c : cameras) DrawCamera(scene, *c, c->targetTexture ? *c->targetTexture : frame);
+  const Camera* lastIntoFrame = nullptr;
+  for (Camera* c : cameras) {
+    DrawCamera(scene, *c, c->targetTexture ? *c->targetTexture : frame);
+    if (!c->targetTexture) lastIntoFrame = c;
+  }
+  if (lastIntoFrame && PostProcessing::DepthOfField().enabled) ApplyDepthOfField(s, frame, *lastIntoFrame);
 
   frame.Bind();
   Overlay().Invoke(frame.Width(), frame.Height());
