@@ -6,6 +6,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "presentation/EffectMath.h"
+#include "presentation/ThrusterEffects.h"
 
 namespace sw {
 
@@ -27,14 +28,14 @@ AudioSource* ThrustAudioController::Source() {
 }
 
 void ThrustAudioController::Start() {
-  thrustPart = Handle<ThrustPart>(GetComponent<ThrustPart>());
+  thrustPart = Handle<ThrustPart>(FindThrustPartAbove(Object()));
   if (AudioSource* s = Source()) s->SetVolume(0);
 }
 
 void ThrustAudioController::Update() {
   // The kind component arrives from the plane file, possibly after this one started.
   if (!thrustPart.Get()) {
-    thrustPart = Handle<ThrustPart>(GetComponent<ThrustPart>());
+    thrustPart = Handle<ThrustPart>(FindThrustPartAbove(Object()));
     if (!thrustPart.Get()) return;
   }
   Step(thrustPart.Get()->currentThrustPercentage, Time::DeltaTime());

@@ -1,7 +1,7 @@
 // The game's short sounds, synthesised from scratch: interface clicks, coin sounds for buying and
 // selling, an error buzz, reward sparkles, the level won and lost tunes, a crash, sparks, a part
-// breaking off, and three loops (the engine hum, the wind and the strain of a loaded frame). Everything is
-// computed from fixed seeds, so every run writes the same samples.
+// breaking off, a gun's shot and reload, and three loops (the engine hum, the wind and the strain of a loaded
+// frame). Everything is computed from fixed seeds, so every run writes the same samples.
 //
 //   soundgen OUTPUT_DIR [TEST_DATA_DIR]
 // writes OUTPUT_DIR/<Name>.wav (44.1 kHz, 16-bit mono) for each sound, and with TEST_DATA_DIR the
@@ -424,6 +424,29 @@ Signal Break() {
   return s;
 }
 
+// A gun's shot: a hard pop of noise with a low thump under it, 0.25 s.
+Signal Shot() {
+  Noise noise(101);
+  Biquad body(Biquad::Kind::LowPass, 2200, 0.8);
+  Signal s;
+  Mix(s, 0, 0.25, [&](double t) {
+    const double pop = body(noise.Next()) * Pluck(t, 0.0005, 0.03);
+    const double thump = std::sin(kTau * (90 + 160 * std::exp(-t * 40)) * t) * Pluck(t, 0.001, 0.05);
+    return pop + 0.7 * thump;
+  });
+  Finish(s, 0.7);
+  return s;
+}
+
+// The gun's reload: two short metallic clicks, 0.2 s.
+Signal Reload() {
+  Signal s;
+  for (double at : {0.0, 0.09})
+    Mix(s, at, 0.08, [&](double t) { return Bell(t, at == 0 ? 2400 : 1900, 0.012, 1.41, 1.5); });
+  Finish(s, 0.45);
+  return s;
+}
+
 // ---- writing ----
 
 void WriteWav(const std::string& path, const Signal& left, const Signal* right = nullptr) {
@@ -479,7 +502,7 @@ int main(int argc, char** argv) {
       {"Click", Click},           {"Purchase", Purchase}, {"Sell", Sell},           {"Error", Error},
       {"Reward", Reward},         {"LevelWon", LevelWon}, {"LevelLost", LevelLost}, {"Crash", Crash},
       {"ThrustLoop", ThrustLoop}, {"Wind", Wind},         {"Strain", Strain},       {"Spark", Spark},
-      {"Break", Break},
+      {"Break", Break},           {"Shot", Shot},         {"Reload", Reload},
   };
   for (const auto& [name, make] : sounds) WriteWav(dir + "/" + name + ".wav", make());
   if (argc == 3) {
