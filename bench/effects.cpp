@@ -20,6 +20,7 @@
 #include "flight/ActivePlaneManager.h"
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelIntro.h"
+#include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
@@ -179,6 +180,13 @@ void BM_PlaneEffectsInFlight(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 60; ++i) Frame();  // effects started, buffers filled
+  Handle<SceneObject> alive(root);
+  int parts = 0;
+  root->VisitSubtree([&](SceneObject& o) {
+    parts += o.GetComponent<PlanePart>() ? 1 : 0;
+    return true;
+  });
+  state.counters["parts"] = parts;
   double with = 0, without = 0;
   long allocations = 0;
   int rounds = 0;
@@ -187,6 +195,10 @@ void BM_PlaneEffectsInFlight(benchmark::State& state) {
     ++rounds;
   }
   state.counters["allocationsPerFrame"] = static_cast<double>(allocations) / 200.0;
+  if (!alive.Get()) {
+    state.SkipWithError("the plane was destroyed in flight");
+    return;
+  }
   // Every effect off the plane: the effect children of each part (the propeller's spinner stays,
   // with nothing left to turn but its mesh).
   std::vector<SceneObject*> effects;
@@ -197,7 +209,9 @@ void BM_PlaneEffectsInFlight(benchmark::State& state) {
   });
   for (SceneObject* o : effects) Engine::Get().ActiveScene().DestroyImmediate(o);
   for (int i = 0; i < 20; ++i) Frame();
-  for (int r = 0; r < rounds; ++r) without += TimeFrames(root, 200, nullptr);
+  long allocationsWithout = 0;
+  for (int r = 0; r < rounds; ++r) without += TimeFrames(root, 200, &allocationsWithout);
+  state.counters["allocationsPerFrameWithoutEffects"] = static_cast<double>(allocationsWithout) / 200.0;
   state.counters["frame_with_ms"] = with / rounds / 1000;
   state.counters["frame_without_ms"] = without / rounds / 1000;
   state.counters["effects_ms"] = (with - without) / rounds / 1000;

@@ -17,6 +17,7 @@
 #include "platform/core/Record.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
+#include "shared/GlobalNames.h"
 
 namespace sw {
 
@@ -40,12 +41,12 @@ class PostProcessingController : public Component {
 
   static constexpr float kInterval = 0.1f;  // seconds between focus updates
   static constexpr const char* kRoutine = "DepthOfFieldRoutine";
-  static constexpr const char* kPreference = "DepthOfField";
 
   PostProcessProfile volumeProfile{{PostProcessEffect{"DepthOfField"}}};
   float focusWidth = 0.7f;       // world units behind the plane that stay sharp
   float maxBlurDistance = 0.5f;  // world units behind the plane where the blur is full
   int dofSetting = -1;           // code state: index of the profile's depth-of-field effect
+  static constexpr std::string_view kPreference = GlobalNames::DepthOfFieldPref;
 
   void Reflect(FieldVisitor& v) override {
     v("volumeProfile", volumeProfile);

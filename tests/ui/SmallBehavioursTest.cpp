@@ -13,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/SystemLinks.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Toggle.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
@@ -20,6 +21,7 @@
 #include "ui/ApplicationFunctions.h"
 #include "ui/ButtonClickFX.h"
 #include "ui/Cheats.h"
+#include "ui/SettingsPanel.h"
 
 namespace sw::testing {
 namespace {
@@ -99,6 +101,26 @@ TEST_F(SmallBehavioursTest, EveryButtonOfTheMenuClicksIncludingHiddenOnes) {
   hidden->SetActive(true);
   second->onClick.Invoke();
   EXPECT_TRUE(sound->IsPlaying());
+}
+
+TEST_F(SmallBehavioursTest, TheBlurSettingIsStoredOnlyWhenConfirmed) {
+  Scene& scene = Engine::Get().ActiveScene();
+  SceneObject* panelObject = scene.CreateObject("Settings");
+  auto* toggle = scene.CreateObject("Blur", &panelObject->GetTransform())->AddComponent<Toggle>();
+  auto* panel = panelObject->AddComponent<SettingsPanel>();
+  panel->depthOfFieldToggle.Set(toggle);
+  toggle->SetIsOnWithoutNotify(false);
+  panelObject->SetActive(false);  // closed and opened again
+  panelObject->SetActive(true);
+  Frame();
+  EXPECT_TRUE(toggle->isOn) << "on until set";
+  toggle->SetIsOnWithoutNotify(false);
+  panel->ShowStoredValues();
+  EXPECT_TRUE(toggle->isOn) << "not confirmed: the stored value comes back";
+  toggle->SetIsOnWithoutNotify(false);
+  panel->OnConfirmClick();
+  EXPECT_EQ(PreferenceStore::Instance().GetInt(GlobalNames::DepthOfFieldPref, 1), 0);
+  EXPECT_FALSE(SettingsPanel::StoredDepthOfField());
 }
 
 #if SKYWRIGHT_CHEATS

@@ -220,10 +220,17 @@ struct Queued {
   float distance;
 };
 
-void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
+void DrawSolid(Scene& scene, Camera& camera, RendererState& s, struct Pass& pass, const Mat4& proj);
+void DrawEffects(Scene& scene, RendererState& s, struct Pass& pass);
+
+// What one DrawCamera call draws: everything, or (for the depth of field, which blurs the solid
+// picture) the solid part first and the effects, which stay sharp, after the blur.
+enum class CameraPart { All, Solid, Effects };
+
+void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target, CameraPart part = CameraPart::All) {
   RendererState& s = S();
   target.Bind();
-  s.stats.cameras++;
+  if (part != CameraPart::Effects) s.stats.cameras++;
 
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
@@ -248,6 +255,19 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
   pass.light = LightingSetup::From(scene);
   pass.sky = SkyAndGround::Main(scene);
 
+  if (part != CameraPart::Effects) DrawSolid(scene, camera, s, pass, proj);
+  if (part == CameraPart::Solid) {
+    glBindVertexArray(0);
+    gl::CheckError("Renderer: drawing a camera");
+    return;
+  }
+  DrawEffects(scene, s, pass);
+  glBindVertexArray(0);
+  gl::CheckError("Renderer: drawing a camera");
+}
+
+// The camera's clear, sky, ground and meshes (solid, then blended furthest first).
+void DrawSolid(Scene& scene, Camera& camera, RendererState& s, Pass& pass, const Mat4& proj) {
   switch (camera.clearFlags) {
     case CameraClear::Sky:
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -286,8 +306,14 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
                    [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
   for (const Queued& q : blended)
     DrawMesh(s, pass, q.renderer->mesh.mesh, q.model, *q.material, q.renderer->tint);
+  glDisable(GL_BLEND);
+}
 
-  // Lines, trails and particles: two-sided, blended, not hiding what lies behind them.
+// Lines, trails and particles: two-sided, blended, not hiding what lies behind them.
+void DrawEffects(Scene& scene, RendererState& s, Pass& pass) {
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   EffectGeometry geometry;
@@ -311,8 +337,7 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glBindVertexArray(0);
-  gl::CheckError("Renderer: drawing a camera");
+  glEnable(GL_CULL_FACE);
 }
 
 // Depth of field over the frame (PostProcessing.h): along x into the scratch target with the blur
@@ -393,12 +418,21 @@ void Renderer::Render(Scene& scene) {
     if (c->IsActiveAndEnabled()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  const Camera* lastIntoFrame = nullptr;
-  for (Camera* c : cameras) {
-    DrawCamera(scene, *c, c->targetTexture ? *c->targetTexture : frame);
+  // With the depth of field, the last camera into the frame draws its solid picture, the blur
+  // runs over it, and that camera's effects (sparks, exhaust, trails) are drawn sharp on top.
+  Camera* lastIntoFrame = nullptr;
+  for (Camera* c : cameras)
     if (!c->targetTexture) lastIntoFrame = c;
+  const bool blur = lastIntoFrame && PostProcessing::DepthOfField().enabled;
+  for (Camera* c : cameras) {
+    if (blur && c == lastIntoFrame) {
+      DrawCamera(scene, *c, frame, CameraPart::Solid);
+      ApplyDepthOfField(s, frame, *c);
+      DrawCamera(scene, *c, frame, CameraPart::Effects);
+    } else {
+      DrawCamera(scene, *c, c->targetTexture ? *c->targetTexture : frame);
+    }
   }
-  if (lastIntoFrame && PostProcessing::DepthOfField().enabled) ApplyDepthOfField(s, frame, *lastIntoFrame);
 
   frame.Bind();
   Overlay().Invoke(frame.Width(), frame.Height());
