@@ -1,7 +1,7 @@
-// One direction of the Gaussian depth-of-field blur. The first pass (uFromDepth = 1) reads the
-// frame's colour and depth, blurs along uStep and writes each pixel's blur amount (0 sharp, 1 full)
-// in alpha; the second (uFromDepth = 0) reads that picture and blurs across, taking the amounts
-// from its alpha.
+// The Gaussian depth-of-field blur, at half resolution. Pass 0 reads the frame's colour and depth,
+// blurs along uStep and writes each pixel's blur amount (0 sharp, 1 full) in alpha; pass 1 reads
+// that picture and blurs across, taking the amounts from its alpha and keeping them there; pass 2
+// lays the result over the frame, the amount as opacity.
 //   distance = the view depth from the depth buffer (perspective: 2nf / (f + n − z (f − n)),
 //              z the depth in −1..1)
 //   amount   = clamp((distance − start) / (end − start), 0, 1)
@@ -9,10 +9,10 @@
 precision highp float;
 precision highp sampler2D;
 
-uniform sampler2D uSource;  // colour; in the second pass its alpha holds the amounts
-uniform sampler2D uDepth;   // the frame's depth (first pass)
+uniform sampler2D uSource;  // colour; after pass 0 its alpha holds the amounts
+uniform sampler2D uDepth;   // the frame's depth (pass 0)
 uniform vec2 uStep;         // one pixel along the blur, in texture coordinates
-uniform int uFromDepth;
+uniform int uPass;          // 0, 1 or 2 (above)
 uniform vec2 uClip;         // near, far plane of the camera
 uniform vec2 uBlur;         // blur start, blur end (world units)
 uniform float uMaxRadius;   // pixels
@@ -26,7 +26,7 @@ float ViewDepth(float d) {
 }
 
 float Amount(vec2 uv) {
-  if (uFromDepth == 1) {
+  if (uPass == 0) {
     float span = max(uBlur.y - uBlur.x, 0.001);
     return clamp((ViewDepth(texture(uDepth, uv).r) - uBlur.x) / span, 0.0, 1.0);
   }
@@ -34,6 +34,10 @@ float Amount(vec2 uv) {
 }
 
 void main() {
+  if (uPass == 2) {
+    fragColor = texture(uSource, vUv);
+    return;
+  }
   float amount = Amount(vUv);
   vec3 sum = texture(uSource, vUv).rgb;
   float total = 1.0;
@@ -49,5 +53,5 @@ void main() {
       total += w;
     }
   }
-  fragColor = vec4(sum / total, uFromDepth == 1 ? amount : 1.0);
+  fragColor = vec4(sum / total, amount);
 }

@@ -5,10 +5,11 @@
 // camera's view) stays sharp; the blur grows to `maxRadius` at `gaussianEnd` and stays there
 // beyond (an end at or before the start blurs everything past the start fully). The frame is
 // drawn to a colour and depth target as always; the pass reads both, blurs along x into a
-// scratch target, keeping each pixel's blur amount in its alpha, and then along y back into the
-// frame. A sharp pixel does not bleed into its blurred neighbours, so the plane keeps its edge
-// against a blurred background. The pass uses the near and far planes of the last camera that
-// drew into the frame.
+// half-size scratch picture, keeping each pixel's blur amount in its alpha, then along y into a
+// second one, and lays that over the frame with the amount as opacity. A sharp pixel does not
+// bleed into its blurred neighbours, so the plane keeps its edge against a blurred background.
+// The pass uses the near and far planes of the last camera that drew into the frame; the effects
+// of that camera (particles, trails, lines) are drawn after it, sharp.
 namespace sw {
 
 struct DepthOfFieldSettings {

@@ -34,7 +34,8 @@ struct RendererState {
   StreamBuffer stream;
   unsigned emptyVao = 0;
   std::unique_ptr<RenderTarget> frame;
-  std::unique_ptr<RenderTarget> blurScratch;  // the depth of field's first pass
+  std::unique_ptr<RenderTarget> blurScratch;   // the depth of field's half-size pictures
+  std::unique_ptr<RenderTarget> blurScratch2;
   bool frameDrawn = false;
   RenderStats stats;
   std::shared_ptr<Mesh> ground;
@@ -340,18 +341,23 @@ void DrawEffects(Scene& scene, RendererState& s, Pass& pass) {
   glEnable(GL_CULL_FACE);
 }
 
-// Depth of field over the frame (PostProcessing.h): along x into the scratch target with the blur
-// amounts in alpha, then along y back into the frame.
+// Depth of field over the frame (PostProcessing.h), at half resolution: along x from the frame
+// into the first scratch target with the blur amounts in alpha, along y into the second, and then
+// laid over the frame with those amounts as opacity (sharp pixels keep the frame's own colour).
 void ApplyDepthOfField(RendererState& s, RenderTarget& frame, const Camera& camera) {
   const DepthOfFieldSettings& dof = PostProcessing::DepthOfField();
-  if (!s.blurScratch) {
-    s.blurScratch = std::make_unique<RenderTarget>(frame.Width(), frame.Height());
-  } else {
-    s.blurScratch->Resize(frame.Width(), frame.Height());
+  const int w = std::max(1, frame.Width() / 2), h = std::max(1, frame.Height() / 2);
+  for (std::unique_ptr<RenderTarget>* scratch : {&s.blurScratch, &s.blurScratch2}) {
+    if (!*scratch) {
+      *scratch = std::make_unique<RenderTarget>(w, h);
+    } else {
+      (*scratch)->Resize(w, h);
+    }
   }
   const float start = dof.gaussianStart;
   const float end = std::max(dof.gaussianEnd, start);
-  const float radius = std::max(dof.maxRadius, 0.0f) * static_cast<float>(frame.Height()) / 720.0f;
+  // Pixels of the half-size pictures: half the radius asked for in full-size pixels.
+  const float radius = std::max(dof.maxRadius, 0.0f) * static_cast<float>(frame.Height()) / 720.0f / 2;
 
   ShaderProgram& program = ShaderLibrary::Get("DepthOfField");
   program.Use();
@@ -367,30 +373,38 @@ void ApplyDepthOfField(RendererState& s, RenderTarget& frame, const Camera& came
   glBindVertexArray(s.emptyVao);
 
   s.blurScratch->Bind();
-  program.Set("uFromDepth", 1);
-  program.Set("uStep", Vec2(1.0f / static_cast<float>(frame.Width()), 0));
+  program.Set("uPass", 0);
+  program.Set("uStep", Vec2(1.0f / static_cast<float>(w), 0));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, frame.DepthTextureName());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, frame.ColorTextureName());
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
-  frame.Bind();
-  program.Set("uFromDepth", 0);
-  program.Set("uStep", Vec2(0, 1.0f / static_cast<float>(frame.Height())));
+  s.blurScratch2->Bind();
+  program.Set("uPass", 1);
+  program.Set("uStep", Vec2(0, 1.0f / static_cast<float>(h)));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.blurScratch->ColorTextureName());
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
+  frame.Bind();
+  program.Set("uPass", 2);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);  // the frame's alpha stays
+  glBindTexture(GL_TEXTURE_2D, s.blurScratch2->ColorTextureName());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_BLEND);
+
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
-  s.stats.drawCalls += 2;
-  s.stats.triangles += 2;
+  s.stats.drawCalls += 3;
+  s.stats.triangles += 3;
   gl::CheckError("Renderer: depth of field");
 }
 
