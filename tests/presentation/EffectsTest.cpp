@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "PresentationTestSupport.h"
+#include "plane/GunPart.h"
 #include "plane/PlanePart.h"
 #include "plane/ThrustPart.h"
 #include "platform/core/SceneFile.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PostProcessing.h"
 #include "platform/render/TrailRenderer.h"
+#include "presentation/EventRelays.h"
 #include "presentation/PlanePartFX.h"
 #include "presentation/PostProcessingController.h"
 #include "presentation/SpeedEffects.h"
@@ -217,6 +220,45 @@ TEST_F(SpeedEffectsTest, RotateObjectTurnsInItsOwnOrTheWorldsAxes) {
   EXPECT_TRUE(near(own->GetTransform().Up(), Vec3(0, 0, 1)));
   EXPECT_TRUE(near(world->GetTransform().Right(), Vec3(0, 0, 1)));
   EXPECT_TRUE(near(world->GetTransform().Up(), Vec3(-1, 0, 0)));
+}
+
+class GunAndRelayTest : public PresentationFixture {};
+
+TEST_F(GunAndRelayTest, AShotFlashesAndSoundsAndTheReloadFollows) {
+  SceneObject* gunObject = scene().CreateObject("Gun");
+  auto* gun = gunObject->AddComponent<GunPart>();
+  AudioSource* shot = Source("A", gunObject);
+  AudioSource* reload = Source("B", gunObject);
+  ParticleSystem* flash = Particles("Flash", gunObject);
+  gun->fireAudios = {shot};
+  gun->reloadAudios = {reload};
+  gun->fireParticles = {flash};
+  RunFrames(1);
+  gun->Fire();
+  EXPECT_TRUE(shot->IsPlaying());
+  EXPECT_TRUE(flash->IsEmitting());
+  EXPECT_FALSE(reload->IsPlaying());
+  RunFrames(6);  // 0.12 s
+  EXPECT_TRUE(reload->IsPlaying());
+  EXPECT_EQ(gun->ReloadCount(), 1);
+}
+
+TEST_F(GunAndRelayTest, TheTriggerRelayCanListenToPlanePartsOnly) {
+  auto* relay = scene().CreateObject("Gate")->AddComponent<TriggerEnterEventAggregator>();
+  SceneObject* rock = scene().CreateObject("Rock");
+  auto* rockCollider = rock->AddComponent<BoxCollider>();
+  SceneObject* root = Build(Glider());
+  auto* partCollider = root->GetComponentInChildren<Collider>();
+  ASSERT_NE(partCollider, nullptr);
+  std::vector<SceneObject*> entered;
+  relay->TriggerEnteredEvent.AddListener([&](SceneObject* o) { entered.push_back(o); });
+  relay->OnTriggerEnter(*rockCollider);
+  relay->onlyForPlanePart = true;
+  relay->OnTriggerEnter(*rockCollider);
+  relay->OnTriggerEnter(*partCollider);
+  ASSERT_EQ(entered.size(), 2u);
+  EXPECT_EQ(entered[0], rock);
+  EXPECT_EQ(entered[1], &partCollider->Object());
 }
 
 class DepthOfFieldTest : public PresentationFixture {
