@@ -2,11 +2,13 @@
 
 #include "plane/PlaneLinks.h"
 #include "plane/PlanePart.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualAxes.h"
+#include "platform/render/ParticleSystem.h"
 #include "shared/EventAggregator.h"
 
 namespace sw {
@@ -37,6 +39,10 @@ void GunPart::AttemptFire() {
 
 SceneObject* GunPart::Fire() {
   FiredEvent.Invoke();
+  for (const ObjectRef<AudioSource>& ref : fireAudios)
+    if (AudioSource* sound = ref.Get()) sound->Play();
+  for (const ObjectRef<ParticleSystem>& ref : fireParticles)
+    if (ParticleSystem* flash = ref.Get()) flash->Play();
   Invoke("PlayReloadAudios", 0.1f, [this] { PlayReloadAudios(); });
   if (projectileTemplate.empty()) return nullptr;
   const SceneObject& prototype = Templates::Get(projectileTemplate);
@@ -49,6 +55,8 @@ SceneObject* GunPart::Fire() {
 
 void GunPart::PlayReloadAudios() {
   ++reloadCount_;
+  for (const ObjectRef<AudioSource>& ref : reloadAudios)
+    if (AudioSource* sound = ref.Get()) sound->Play();
 }
 
 }  // namespace sw

@@ -5,16 +5,19 @@
 // Projectiles are created from projectileTemplate at the fire point; giving them their velocity
 // (the plane root's body velocity plus the fire point's x axis × projectileVelocity) and the
 // damage override needs rigid bodies and goes through PlaneLinks::launchProjectile.
-// Fire sounds, reload sounds and fire particle effects join when the audio and effects layers
-// exist; until then FiredEvent and the reload call are the points where they attach.
+// Every shot plays the fire sounds and fire particles (a muzzle flash); the reload sounds follow
+// 0.1 s later.
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace sw {
 
@@ -30,7 +33,10 @@ class GunPart : public Component {
   float projectileVelocity = 20;  // muzzle speed, world units per second
   float overrideDamage = 0;       // damage given to the projectile when overrideDmg is set
   std::int32_t ammo = std::numeric_limits<std::int32_t>::max();  // shots left
-  bool overrideDmg = false;          // give projectiles overrideDamage instead of their own damage
+  bool overrideDmg = false;  // give projectiles overrideDamage instead of their own damage
+  std::vector<ObjectRef<AudioSource>> fireAudios;
+  std::vector<ObjectRef<AudioSource>> reloadAudios;
+  std::vector<ObjectRef<ParticleSystem>> fireParticles;
   std::string projectileTemplate;    // template path, e.g. "Templates/Projectiles/Bullet"; "" = none
   ObjectRef<SceneObject> firePoint;  // the muzzle: its position, rotation and x axis
   float lastShotTime = 0;            // game time of the last shot, seconds
@@ -43,6 +49,9 @@ class GunPart : public Component {
     v("overrideDamage", overrideDamage);
     v("ammo", ammo);
     v("overrideDmg", overrideDmg);
+    v("fireAudios", fireAudios);
+    v("reloadAudios", reloadAudios);
+    v("fireParticles", fireParticles);
     v("projectileTemplate", projectileTemplate);
     v("firePoint", firePoint);
   }
@@ -51,11 +60,11 @@ class GunPart : public Component {
 
   // Fires when the cooldown has passed and ammo is left.
   void AttemptFire();
-  // One shot: FiredEvent, the reload call 0.1 s later, a projectile from projectileTemplate at the
-  // fire point handed to PlaneLinks::launchProjectile. Returns the projectile, or nullptr when the
-  // gun has no projectile template.
+  // One shot: FiredEvent, the fire sounds and particles, the reload call 0.1 s later, a projectile from
+  // projectileTemplate at the fire point handed to PlaneLinks::launchProjectile. Returns the projectile, or
+  // nullptr when the gun has no projectile template.
   SceneObject* Fire();
-  // Plays the reload sounds (none until the audio layer exists).
+  // Plays the reload sounds.
   void PlayReloadAudios();
   // Number of reload calls so far (the reload sounds' trigger; read by tests).
   int ReloadCount() const { return reloadCount_; }

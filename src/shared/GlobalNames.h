@@ -24,10 +24,11 @@ struct GlobalNames {
   static constexpr std::string_view MasterVolume = "MasterVolume";        // float 0..1
   static constexpr std::string_view InvertYAxisPref = "InvertYAxis";      // int 0 or 1
   static constexpr std::string_view CrystalCurrency = "CrystalCurrency";  // int crystals
+  static constexpr std::string_view DepthOfFieldPref = "DepthOfField";    // int 1 on (until set), 0 off
   // Every key the game itself keeps in the preference store; a product identifier from a file
   // must be none of these, or buying the product would overwrite a setting or the balance.
-  static constexpr std::array<std::string_view, 4> GamePreferenceKeys = {
-      FirstTimeAppLaunchPerformed, MasterVolume, InvertYAxisPref, CrystalCurrency};
+  static constexpr std::array<std::string_view, 5> GamePreferenceKeys = {
+      FirstTimeAppLaunchPerformed, MasterVolume, InvertYAxisPref, CrystalCurrency, DepthOfFieldPref};
 
   // Folders relative to the persistent directory.
   static constexpr std::string_view SavedPlanesFolder = "SavedPlanes";

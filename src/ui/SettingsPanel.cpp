@@ -28,6 +28,7 @@ constexpr int kDefaultInvertYAxis = 1;        // inverted, as on the first launc
 void SettingsPanel::Reflect(FieldVisitor& v) {
   v("soundVolumeSlider", soundVolumeSlider);
   v("invertYToggle", invertYToggle);
+  v("depthOfFieldToggle", depthOfFieldToggle);
   v("confirmButton", confirmButton);
   v("applyStoredVolumeOnStart", applyStoredVolumeOnStart);
 }
@@ -38,6 +39,10 @@ float SettingsPanel::StoredMasterVolume() {
 
 bool SettingsPanel::StoredInvertYAxis() {
   return PreferenceStore::Instance().GetInt(GlobalNames::InvertYAxisPref, kDefaultInvertYAxis) == 1;
+}
+
+bool SettingsPanel::StoredDepthOfField() {
+  return PreferenceStore::Instance().GetInt(GlobalNames::DepthOfFieldPref, 1) != 0;
 }
 
 void SettingsPanel::OnEnable() {
@@ -52,6 +57,7 @@ void SettingsPanel::Start() {
 void SettingsPanel::ShowStoredValues() {
   if (Slider* slider = soundVolumeSlider.Get()) slider->SetValueWithoutNotify(StoredMasterVolume());
   if (Toggle* toggle = invertYToggle.Get()) toggle->SetIsOnWithoutNotify(StoredInvertYAxis());
+  if (Toggle* toggle = depthOfFieldToggle.Get()) toggle->SetIsOnWithoutNotify(StoredDepthOfField());
 }
 
 void SettingsPanel::OnConfirmClick() {
@@ -62,6 +68,8 @@ void SettingsPanel::OnConfirmClick() {
     if (slider) store.SetFloat(GlobalNames::MasterVolume, volume);
     if (const Toggle* toggle = invertYToggle.Get())
       store.SetInt(GlobalNames::InvertYAxisPref, toggle->isOn ? 1 : 0);
+    if (const Toggle* toggle = depthOfFieldToggle.Get())
+      store.SetInt(GlobalNames::DepthOfFieldPref, toggle->isOn ? 1 : 0);
     store.Save();
   } catch (const std::exception& e) {
     Log::Error(std::string("settings were not saved: ") + e.what());

@@ -1,7 +1,8 @@
 #pragma once
-// The settings a player can change: the master volume and the inverted vertical axis, kept in the
-// preference store under "MasterVolume" (float 0..1; 1 until set) and "InvertYAxis" (1 inverted,
-// 0 not; 1 until set).
+// The settings a player can change: the master volume, the inverted vertical axis and the depth
+// of field's blur, kept in the preference store under "MasterVolume" (float 0..1; 1 until set),
+// "InvertYAxis" (1 inverted, 0 not; 1 until set) and "DepthOfField" (1 on, 0 off for slow
+// devices; 1 until set, read when a level starts).
 //
 // Whenever the panel becomes active the widgets show the stored values. Confirming stores them,
 // saves the store and sets the audio volume at once; moving the slider without confirming changes
@@ -22,6 +23,7 @@ class SettingsPanel : public Component {
 
   ObjectRef<Slider> soundVolumeSlider;  // 0..1
   ObjectRef<Toggle> invertYToggle;
+  ObjectRef<Toggle> depthOfFieldToggle;  // none: the panel leaves the blur setting alone
   ObjectRef<Button> confirmButton;
   // Sets the audio volume from the store when the panel starts (a menu that is the first screen).
   bool applyStoredVolumeOnStart = false;
@@ -36,6 +38,7 @@ class SettingsPanel : public Component {
 
   static float StoredMasterVolume();
   static bool StoredInvertYAxis();
+  static bool StoredDepthOfField();
 };
 
 }  // namespace sw

@@ -2,8 +2,8 @@
 // Every process-wide state back to how a fresh test program starts, so no test depends on the
 // order tests run in: the engine's (ResetEngine), then the game's: every link between layers as
 // start-up fills them, no remembered last plane, no content server and no dependency manifest
-// read, and no memory of the last level played (its intro skipped, the level selection to reopen
-// on its world).
+// read, no memory of the last level played (its intro skipped, the level selection to reopen on
+// its world) and no remote configuration values.
 #include <string>
 
 #include "content/AssetBundleManager.h"
@@ -11,6 +11,7 @@
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelIntro.h"
 #include "progress/SceneSwapData.h"
+#include "shared/RemoteConfigValues.h"
 #include "startup/GameLinks.h"
 #include "support/ResetEngine.h"
 
@@ -24,6 +25,7 @@ inline void ResetAll(const std::string& dataFolder = "") {
   ContentConfig::SetServer("");
   LevelIntro::LastPlayedLevel().clear();
   SceneSwapData::Reset();
+  RemoteConfigValues::Clear();
 }
 
 }  // namespace sw::test

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's process-wide state back to how a fresh test program starts: the scene (with its
 // pending load and scene builders), time, input, virtual axes, the screen size, physics layers,
-// the template, mesh and texture caches, the sound clips, running downloads, the remote
-// configuration and the loaded bundles, the resource root and the persistent
+// the template, mesh and texture caches, the post-processing settings, the sound clips, running
+// downloads, the remote configuration and the loaded bundles, the resource root and the persistent
 // folder with its preference store. Platform tests call this; game tests call ResetAll, which
 // calls it first.
 #include <string>
@@ -20,6 +20,7 @@
 #include "platform/net/RemoteConfig.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/render/Screen.h"
 #include "platform/render/TextureLibrary.h"
 
@@ -37,6 +38,7 @@ inline void ResetEngine(const std::string& dataFolder = "") {
   Templates::ClearCache();
   MeshLibrary::ClearCache();
   TextureLibrary::ClearCache();
+  PostProcessing::Reset();
   AudioClipRegistry::Clear();
   Http::CancelAll();
   RemoteConfig::Get().Reset();

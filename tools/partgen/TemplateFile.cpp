@@ -72,7 +72,11 @@ Json PartTemplate(const BuiltPart& part) {
                               {"fireCooldown", Number(design.gun->fireCooldown)},
                               {"projectileVelocity", Number(design.gun->projectileVelocity)},
                               {"projectileTemplate", kBulletTemplate},
-                              {"firePoint", design.templateName + "/Muzzle"}});
+                              {"firePoint", design.templateName + "/Muzzle"},
+                              // The sounds and the flash live in the template's own "GunFX" child.
+                              {"fireAudios", Json::array({design.templateName + "/GunFX/Shot"})},
+                              {"reloadAudios", Json::array({design.templateName + "/GunFX/Reload"})},
+                              {"fireParticles", Json::array({design.templateName + "/GunFX/Flash"})}});
   }
   if (design.kind == PartType::Thrust) components.push_back(Json{{"type", "PartAcceleration"}});
 

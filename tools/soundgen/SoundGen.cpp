@@ -1,7 +1,7 @@
 // The game's short sounds, synthesised from scratch: interface clicks, coin sounds for buying and
-// selling, an error buzz, reward sparkles, the level won and lost tunes, a crash, and two loops
-// (the engine hum and the wind). Everything is computed from fixed seeds, so every run writes the
-// same samples.
+// selling, an error buzz, reward sparkles, the level won and lost tunes, a crash, sparks, a part
+// breaking off, a gun's shot and reload, and three loops (the engine hum, the wind and the strain of a loaded
+// frame). Everything is computed from fixed seeds, so every run writes the same samples.
 //
 //   soundgen OUTPUT_DIR [TEST_DATA_DIR]
 // writes OUTPUT_DIR/<Name>.wav (44.1 kHz, 16-bit mono) for each sound, and with TEST_DATA_DIR the
@@ -370,6 +370,83 @@ Signal Wind() {
   return s;
 }
 
+// Strain, a 2 s loop: the creak of a loaded frame, a low groaning tone that wavers in pitch over a
+// dull rasp. Every tone repeats a whole number of times in the loop.
+Signal Strain() {
+  const double length = 2.0;  // s
+  Noise noise(71);
+  Biquad rasp(Biquad::Kind::BandPass, 900, 3.0);
+  Signal longer;
+  Mix(longer, 0, length + 0.25, [&](double t) {
+    const double waver = std::sin(kTau * t / length) * 0.5 + std::sin(kTau * 3 * t / length) * 0.3;
+    const double f = 90 + 12 * waver;
+    double groan = 0;
+    for (int n = 1; n <= 6; ++n) groan += std::sin(kTau * n * f * t) / (n * n * 0.7 + 0.3);
+    const double creak = 0.5 + 0.5 * std::sin(kTau * 4 * t / length);
+    return 0.5 * groan * (0.6 + 0.4 * creak) + 0.5 * rasp(noise.Next()) * creak;
+  });
+  Signal s = Loop(longer, length);
+  Finish(s, 0.45, false);
+  return s;
+}
+
+// Sparks: a quick crackle of bright noise bursts as metal scrapes, 0.4 s.
+Signal Spark() {
+  Noise noise(81);
+  Noise timing(82);
+  Biquad bright(Biquad::Kind::HighPass, 2500, 0.8);
+  Signal s;
+  double at = 0;
+  for (int i = 0; i < 9; ++i) {
+    at += 0.015 + 0.03 * std::abs(timing.Next());
+    const double loud = std::exp(-at / 0.15);
+    Mix(s, at, 0.05, [&](double t) { return loud * bright(noise.Next()) * Pluck(t, 0.001, 0.012); });
+  }
+  Finish(s, 0.6);
+  return s;
+}
+
+// A part breaking off: a sharp crack and a falling clatter, 0.7 s.
+Signal Break() {
+  Noise noise(91);
+  Biquad body(Biquad::Kind::BandPass, 700, 1.4);
+  Biquad low(Biquad::Kind::LowPass, 400, 0.7);
+  Signal s;
+  Mix(s, 0, 0.7, [&](double t) {
+    const double crack = body(noise.Next()) * Pluck(t, 0.001, 0.04);
+    const double thud = std::sin(kTau * (60 + 80 * std::exp(-t * 25)) * t) * Pluck(t, 0.002, 0.12);
+    const double rattle =
+        low(noise.Next()) * Pluck(t - 0.12, 0.01, 0.2) * (0.6 + 0.4 * std::sin(kTau * 23 * t));
+    return 1.2 * crack + 0.8 * thud + 0.6 * rattle;
+  });
+  Room(s, 0.2, 0.2);
+  Finish(s, 0.7);
+  return s;
+}
+
+// A gun's shot: a hard pop of noise with a low thump under it, 0.25 s.
+Signal Shot() {
+  Noise noise(101);
+  Biquad body(Biquad::Kind::LowPass, 2200, 0.8);
+  Signal s;
+  Mix(s, 0, 0.25, [&](double t) {
+    const double pop = body(noise.Next()) * Pluck(t, 0.0005, 0.03);
+    const double thump = std::sin(kTau * (90 + 160 * std::exp(-t * 40)) * t) * Pluck(t, 0.001, 0.05);
+    return pop + 0.7 * thump;
+  });
+  Finish(s, 0.7);
+  return s;
+}
+
+// The gun's reload: two short metallic clicks, 0.2 s.
+Signal Reload() {
+  Signal s;
+  for (double at : {0.0, 0.09})
+    Mix(s, at, 0.08, [&](double t) { return Bell(t, at == 0 ? 2400 : 1900, 0.012, 1.41, 1.5); });
+  Finish(s, 0.45);
+  return s;
+}
+
 // ---- writing ----
 
 void WriteWav(const std::string& path, const Signal& left, const Signal* right = nullptr) {
@@ -424,7 +501,8 @@ int main(int argc, char** argv) {
   const std::pair<const char*, Signal (*)()> sounds[] = {
       {"Click", Click},           {"Purchase", Purchase}, {"Sell", Sell},           {"Error", Error},
       {"Reward", Reward},         {"LevelWon", LevelWon}, {"LevelLost", LevelLost}, {"Crash", Crash},
-      {"ThrustLoop", ThrustLoop}, {"Wind", Wind},
+      {"ThrustLoop", ThrustLoop}, {"Wind", Wind},         {"Strain", Strain},       {"Spark", Spark},
+      {"Break", Break},           {"Shot", Shot},         {"Reload", Reload},
   };
   for (const auto& [name, make] : sounds) WriteWav(dir + "/" + name + ".wav", make());
   if (argc == 3) {

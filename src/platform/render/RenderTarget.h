@@ -1,5 +1,5 @@
 #pragma once
-// An offscreen picture that cameras draw into: a colour texture with a depth buffer (a GL
+// An offscreen picture that cameras draw into: a colour texture with a depth texture (a GL
 // framebuffer object), read back to the CPU as a Texture. The painting panel, previews and
 // screenshots use it; the renderer also draws each frame into one before showing it.
 //
@@ -28,6 +28,8 @@ class RenderTarget {
   Texture ReadPixels();
   // The GL name of the colour texture (for showing the picture in a widget).
   unsigned ColorTextureName();
+  // The GL name of the depth texture (24-bit depth with stencil; sampled with nearest filtering).
+  unsigned DepthTextureName();
   unsigned FramebufferName();
 
  private:

@@ -15,6 +15,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/render/RenderError.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/Screen.h"
@@ -33,6 +34,8 @@ struct RendererState {
   StreamBuffer stream;
   unsigned emptyVao = 0;
   std::unique_ptr<RenderTarget> frame;
+  std::unique_ptr<RenderTarget> blurScratch;   // the depth of field's half-size pictures
+  std::unique_ptr<RenderTarget> blurScratch2;
   bool frameDrawn = false;
   RenderStats stats;
   std::shared_ptr<Mesh> ground;
@@ -218,10 +221,17 @@ struct Queued {
   float distance;
 };
 
-void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
+void DrawSolid(Scene& scene, Camera& camera, RendererState& s, struct Pass& pass, const Mat4& proj);
+void DrawEffects(Scene& scene, RendererState& s, struct Pass& pass);
+
+// What one DrawCamera call draws: everything, or (for the depth of field, which blurs the solid
+// picture) the solid part first and the effects, which stay sharp, after the blur.
+enum class CameraPart { All, Solid, Effects };
+
+void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target, CameraPart part = CameraPart::All) {
   RendererState& s = S();
   target.Bind();
-  s.stats.cameras++;
+  if (part != CameraPart::Effects) s.stats.cameras++;
 
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
@@ -246,6 +256,19 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
   pass.light = LightingSetup::From(scene);
   pass.sky = SkyAndGround::Main(scene);
 
+  if (part != CameraPart::Effects) DrawSolid(scene, camera, s, pass, proj);
+  if (part == CameraPart::Solid) {
+    glBindVertexArray(0);
+    gl::CheckError("Renderer: drawing a camera");
+    return;
+  }
+  DrawEffects(scene, s, pass);
+  glBindVertexArray(0);
+  gl::CheckError("Renderer: drawing a camera");
+}
+
+// The camera's clear, sky, ground and meshes (solid, then blended furthest first).
+void DrawSolid(Scene& scene, Camera& camera, RendererState& s, Pass& pass, const Mat4& proj) {
   switch (camera.clearFlags) {
     case CameraClear::Sky:
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -284,8 +307,14 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
                    [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
   for (const Queued& q : blended)
     DrawMesh(s, pass, q.renderer->mesh.mesh, q.model, *q.material, q.renderer->tint);
+  glDisable(GL_BLEND);
+}
 
-  // Lines, trails and particles: two-sided, blended, not hiding what lies behind them.
+// Lines, trails and particles: two-sided, blended, not hiding what lies behind them.
+void DrawEffects(Scene& scene, RendererState& s, Pass& pass) {
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   EffectGeometry geometry;
@@ -309,8 +338,74 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
+// Depth of field over the frame (PostProcessing.h), at half resolution: along x from the frame
+// into the first scratch target with the blur amounts in alpha, along y into the second, and then
+// laid over the frame with those amounts as opacity (sharp pixels keep the frame's own colour).
+void ApplyDepthOfField(RendererState& s, RenderTarget& frame, const Camera& camera) {
+  const DepthOfFieldSettings& dof = PostProcessing::DepthOfField();
+  const int w = std::max(1, frame.Width() / 2), h = std::max(1, frame.Height() / 2);
+  for (std::unique_ptr<RenderTarget>* scratch : {&s.blurScratch, &s.blurScratch2}) {
+    if (!*scratch) {
+      *scratch = std::make_unique<RenderTarget>(w, h);
+    } else {
+      (*scratch)->Resize(w, h);
+    }
+  }
+  const float start = dof.gaussianStart;
+  const float end = std::max(dof.gaussianEnd, start);
+  // Pixels of the half-size pictures: half the radius asked for in full-size pixels.
+  const float radius = std::max(dof.maxRadius, 0.0f) * static_cast<float>(frame.Height()) / 720.0f / 2;
+
+  ShaderProgram& program = ShaderLibrary::Get("DepthOfField");
+  program.Use();
+  program.Set("uSource", 0);
+  program.Set("uDepth", 1);
+  program.Set("uClip", Vec2(camera.nearClipPlane, camera.farClipPlane));
+  program.Set("uBlur", Vec2(start, end));
+  program.Set("uMaxRadius", radius);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(s.emptyVao);
+
+  s.blurScratch->Bind();
+  program.Set("uPass", 0);
+  program.Set("uStep", Vec2(1.0f / static_cast<float>(w), 0));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, frame.DepthTextureName());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, frame.ColorTextureName());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  s.blurScratch2->Bind();
+  program.Set("uPass", 1);
+  program.Set("uStep", Vec2(0, 1.0f / static_cast<float>(h)));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.blurScratch->ColorTextureName());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  frame.Bind();
+  program.Set("uPass", 2);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);  // the frame's alpha stays
+  glBindTexture(GL_TEXTURE_2D, s.blurScratch2->ColorTextureName());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDisable(GL_BLEND);
+
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
-  gl::CheckError("Renderer: drawing a camera");
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  s.stats.drawCalls += 3;
+  s.stats.triangles += 3;
+  gl::CheckError("Renderer: depth of field");
 }
 
 RenderTarget& Frame(RendererState& s) {
@@ -337,7 +432,21 @@ void Renderer::Render(Scene& scene) {
     if (c->IsActiveAndEnabled()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (Camera* c : cameras) DrawCamera(scene, *c, c->targetTexture ? *c->targetTexture : frame);
+  // With the depth of field, the last camera into the frame draws its solid picture, the blur
+  // runs over it, and that camera's effects (sparks, exhaust, trails) are drawn sharp on top.
+  Camera* lastIntoFrame = nullptr;
+  for (Camera* c : cameras)
+    if (!c->targetTexture) lastIntoFrame = c;
+  const bool blur = lastIntoFrame && PostProcessing::DepthOfField().enabled;
+  for (Camera* c : cameras) {
+    if (blur && c == lastIntoFrame) {
+      DrawCamera(scene, *c, frame, CameraPart::Solid);
+      ApplyDepthOfField(s, frame, *c);
+      DrawCamera(scene, *c, frame, CameraPart::Effects);
+    } else {
+      DrawCamera(scene, *c, c->targetTexture ? *c->targetTexture : frame);
+    }
+  }
 
   frame.Bind();
   Overlay().Invoke(frame.Width(), frame.Height());

@@ -20,6 +20,19 @@ void TrailRenderer::Reflect(FieldVisitor& v) {
   v("material", material);
 }
 
+void TrailRenderer::PointRing::push_back(const Point& p) {
+  if (count_ == slots_.size()) {  // full: grow, oldest first again
+    std::vector<Point> grown;
+    grown.reserve(std::max<std::size_t>(16, slots_.size() * 2));
+    for (std::size_t i = 0; i < count_; ++i) grown.push_back((*this)[i]);
+    grown.resize(grown.capacity());
+    slots_ = std::move(grown);
+    first_ = 0;
+  }
+  slots_[(first_ + count_) % slots_.size()] = p;
+  ++count_;
+}
+
 void TrailRenderer::Step(double now, const Vec3& head) {
   while (!points_.empty() && now - points_.front().birth >= time) points_.pop_front();
   if (!emitting) return;
@@ -31,8 +44,8 @@ std::vector<TrailRenderer::Sample> TrailRenderer::Samples(double now, const Vec3
   std::vector<Sample> out;
   out.reserve(points_.size() + 1);
   if (emitting && (points_.empty() || points_.back().position != head)) out.push_back({head, 0.0f});
-  for (auto it = points_.rbegin(); it != points_.rend(); ++it)
-    out.push_back({it->position, static_cast<float>(std::max(0.0, now - it->birth))});
+  for (std::size_t i = points_.size(); i-- > 0;)
+    out.push_back({points_[i].position, static_cast<float>(std::max(0.0, now - points_[i].birth))});
   return out;
 }
 

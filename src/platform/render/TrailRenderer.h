@@ -3,7 +3,6 @@
 // object's position is recorded whenever it has moved minVertexDistance from the last point;
 // each point lives `time` seconds of game time. The trail runs from the object (age 0: the
 // start width and gradient time 0) to the oldest point (endWidth, gradient time 1).
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -34,7 +33,29 @@ class TrailRenderer : public Component {
     Vec3 position{0};
     double birth = 0;  // game time it was recorded, seconds
   };
-  const std::deque<Point>& Points() const { return points_; }
+  // The recorded points, oldest first, in a ring that keeps its storage: once it has grown to the
+  // trail's length, recording and dropping points allocates nothing.
+  class PointRing {
+   public:
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // i = 0 is the oldest point.
+    const Point& operator[](std::size_t i) const { return slots_[(first_ + i) % slots_.size()]; }
+    const Point& front() const { return (*this)[0]; }
+    const Point& back() const { return (*this)[count_ - 1]; }
+    void clear() { first_ = count_ = 0; }
+    void pop_front() {
+      first_ = (first_ + 1) % slots_.size();
+      --count_;
+    }
+    void push_back(const Point& p);
+
+   private:
+    std::vector<Point> slots_;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+  };
+  const PointRing& Points() const { return points_; }
   std::size_t PositionCount() const { return points_.size(); }
   void Clear() { points_.clear(); }
 
@@ -58,7 +79,7 @@ class TrailRenderer : public Component {
   void LateUpdate() override;
 
  private:
-  std::deque<Point> points_;
+  PointRing points_;
 };
 
 }  // namespace sw

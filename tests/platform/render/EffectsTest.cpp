@@ -105,6 +105,21 @@ TEST_F(EffectsTest, LinePointsInLocalSpaceFollowTheObjectAndLoopsClose) {
   EXPECT_EQ(line->GetPosition(7), Vec3(1, 1, 0)) << "reads clamp to the last point";
 }
 
+TEST_F(EffectsTest, ALongTrailKeepsItsPointsInOrderAsTheyComeAndGo) {
+  TrailRenderer* trail = scene().CreateObject("Trail")->AddComponent<TrailRenderer>();
+  trail->time = 1.0f;
+  trail->minVertexDistance = 0.5f;
+  // 10 points a second for 5 s: the ring grows to a second's worth, then wraps round many times.
+  for (int i = 0; i <= 50; ++i) trail->Step(i * 0.1, {static_cast<float>(i), 0, 0});
+  ASSERT_EQ(trail->PositionCount(), 10u);
+  for (std::size_t i = 0; i < trail->PositionCount(); ++i)
+    EXPECT_EQ(trail->Points()[i].position.x, static_cast<float>(41 + i)) << i;
+  const auto samples = trail->Samples(5.0, {50, 0, 0});
+  ASSERT_EQ(samples.size(), 10u);
+  EXPECT_EQ(samples.front().position.x, 50);
+  EXPECT_EQ(samples.back().position.x, 41);
+}
+
 TEST_F(EffectsTest, TrailRecordsPointsByDistanceAndDropsThemWithAge) {
   TrailRenderer* trail = scene().CreateObject("Trail")->AddComponent<TrailRenderer>();
   trail->time = 1.0f;
