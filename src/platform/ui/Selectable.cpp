@@ -54,7 +54,9 @@ void Selectable::ApplyTint() {
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) {
-  if (IsInteractable()) ++pressCount_;
+  if (!IsInteractable()) return;
+  ++pressCount_;
+  onPointerDown.Invoke();
 }
 
 void Selectable::OnPointerUp(const PointerEvent&) {

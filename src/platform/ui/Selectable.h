@@ -28,6 +28,9 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   bool interactable = true;
   ObjectRef<Graphic> targetGraphic;  // tinted by state; the graphic on this object when not set
   ColorBlock colors;
+  // Raised when a touch presses it while it is interactable (before the click, which needs the
+  // release): tutorials wait on it for "press the tab".
+  Event<> onPointerDown;
 
   void Reflect(FieldVisitor& v) override;
 
