@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/ConfirmationDialog.h"
 #include "shared/EventAggregator.h"
@@ -45,9 +46,29 @@ void CloseWithMessage(const char* message, std::string_view nextScene) {
 
 // ---------------- toss plane ----------------
 
+void TossPlaneTutorial::Reflect(FieldVisitor& v) {
+  TutorialSteps::Reflect(v);
+  v("cancelExitLevel", cancelExitLevel);
+  v("introTitleText", introTitleText);
+  v("introTitle", introTitle);
+  v("startWhenActive", startWhenActive);
+}
+
 void TossPlaneTutorial::Start() {
   depthFactor = 0.2f;  // the pointer stays close in front of the camera
   FillButtonTable();
+  if (Scene* scene = GetScene(); scene && !introTitleText.empty())
+    if (SceneObject* title = scene->Find(introTitleText, true))
+      if (auto* text = title->GetComponent<Text>()) text->text = introTitle;
+}
+
+void TossPlaneTutorial::Update() {
+  if (begun_) return;
+  if (Scene* scene = GetScene(); scene && !startWhenActive.empty()) {
+    const SceneObject* shown = scene->Find(startWhenActive, true);
+    if (shown && !shown->ActiveInHierarchy()) return;
+  }
+  begun_ = true;
   // A level without a plane list starts at the throw.
   if (ButtonObject(ButtonType::MyPlanesButton))
     LoadPlaneStep1();
@@ -94,7 +115,12 @@ void TossPlaneTutorial::DelayCompletedEvent() {
   BeginStep("DelayCompletedEvent");
   EventAggregator::Instance().LevelEndedEvent.Invoke(true);
   cancelExitLevel = false;  // its own listener has just set it
-  Invoke("ExitLevel", kExitDelay, [this] { ExitLevel(); });
+  StartRoutine("ExitLevel", ExitAfterDelay());
+}
+
+Routine TossPlaneTutorial::ExitAfterDelay() {
+  co_await WaitRealSeconds(kExitDelay);
+  ExitLevel();
 }
 
 void TossPlaneTutorial::ExitLevel() {
@@ -129,7 +155,7 @@ constexpr const char* kFullPlaneTexts[4][4] = {
     {"Body",
      "Now you will learn how to build a stable plane. Try to build the transparent model. Start by placing "
      "the body.",
-     "Click the Paper Body.", "Scale and align the body with the transparent model."},
+     "Click the Paper Dart.", "Scale and align the body with the transparent model."},
     {"LargeWing", "Now select a Paper Wing from the wings tab. This will become the larger wing.",
      "Click the Paper Wing.",
      "Scale the wing to correct size and align it with the transparent larger wing.\nX-scale increases lift "
@@ -141,7 +167,7 @@ constexpr const char* kFullPlaneTexts[4][4] = {
      "A small tail wing will stabilize your plane. Scale the wing to correct size and align it with the "
      "transparent "
      "tail wing.\n\n"},
-    {"Rudder", "Now we will add a rudder to the tail wing.", "Click the Paper Rudder.",
+    {"Rudder", "Now we will add a rudder to the tail wing.", "Click the Paper Flap.",
      "Snap the rudder to the tail wing and you will be able to steer your plane.\n\nA rudder makes it "
      "possible to "
      "control the lift of a wing. Placing a wing with a rudder in the front or back of your plane will make "

@@ -21,14 +21,26 @@ class TossPlaneTutorial : public TutorialSteps {
   static constexpr const char* kClosingMessage = "Toss plane tutorial Completed!";
 
   bool cancelExitLevel = false;
+  std::string introTitleText;  // path of the level intro's title, which the tutorial names
+  std::string introTitle;
+  // Path of an object the level shows once its intro has ended (the level's HUD): the first step
+  // waits for it, as there is nothing to throw before. "" starts at once.
+  std::string startWhenActive;
 
+  void Reflect(FieldVisitor& v) override;
   void Start() override;
+  void Update() override;
 
   void LoadPlaneStep1();
   void LoadPlaneStep2();
   void LaunchPlaneStep();
   void DelayCompletedEvent();
   void ExitLevel();
+
+ private:
+  // In real time: the level's own result dialog may have stopped the game's clock.
+  Routine ExitAfterDelay();
+  bool begun_ = false;
 };
 
 class PlaneShopTutorial : public Component {

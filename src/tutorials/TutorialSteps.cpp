@@ -182,6 +182,7 @@ void TutorialSteps::StopHighlighting() {
     for (ParticleSystem* s : p->Object().GetComponentsInChildren<ParticleSystem>(true)) s->Stop(true);
   }
   if (RectTransform* glow = highlightGlow.Get()) glow->Object().SetActive(false);
+  KeepPanelClearOf(Rect{});  // back at the bottom, clear of the ghost part at the top
 }
 
 void TutorialSteps::FollowWidget() {
@@ -203,7 +204,30 @@ void TutorialSteps::FollowWidget() {
   PlaceGlow(screen);
 }
 
+void TutorialSteps::KeepPanelClearOf(const Rect& target) {
+  Text* box = instructionTextBox.Get();
+  Transform* parent = box ? box->GetTransform().Parent() : nullptr;
+  RectTransform* panel = parent ? parent->Object().GetComponent<RectTransform>() : nullptr;
+  if (!panel) return;
+  auto place = [panel](bool top) {
+    panel->anchorMin.y = panel->anchorMax.y = top ? 0.0f : 1.0f;
+    panel->pivot.y = top ? 0.0f : 1.0f;
+    panel->anchoredPosition.y =
+        top ? std::fabs(panel->anchoredPosition.y) : -std::fabs(panel->anchoredPosition.y);
+  };
+  auto overlap = [&](bool top) {
+    place(top);
+    const Rect r = panel->ScreenRect().Intersect(target);
+    return r.width * r.height;
+  };
+  const float atBottom = overlap(false);
+  const bool top = atBottom > 0 && overlap(true) < atBottom;
+  place(top);
+  panelAtTop_ = top;
+}
+
 void TutorialSteps::PlaceGlow(const Rect& screenRect) {
+  KeepPanelClearOf(screenRect);
   RectTransform* glow = highlightGlow.Get();
   if (!glow) return;
   if (!glow->Object().ActiveSelf()) glow->Object().SetActive(true);

@@ -117,6 +117,8 @@ class TutorialSteps : public Component {
   void StopHighlighting();
   enum class HighlightState { Stopped, FollowingWidget, OnWorldPoint };
   HighlightState Highlighting() const { return highlightState_; }
+  // Whether the instruction panel has moved to the top of the screen.
+  bool PanelAtTop() const { return panelAtTop_; }
   SceneObject* HighlightedWidget() const { return followed_.Get(); }
 
   // ---- listeners that run once ----
@@ -160,6 +162,9 @@ class TutorialSteps : public Component {
 
  private:
   void PlaceGlow(const Rect& screenRect);
+  // The instruction panel sits at the bottom of the screen, or at the top while the bottom would
+  // cover what the highlight points at.
+  void KeepPanelClearOf(const Rect& screenRect);
   void FollowWidget();
 
   std::map<ButtonType, Handle<SceneObject>> uiButtons_;
@@ -171,6 +176,7 @@ class TutorialSteps : public Component {
   Handle<SceneObject> followed_;
   Vec3 worldPoint_{0};
   float glowClock_ = 0;
+  bool panelAtTop_ = false;
 };
 
 }  // namespace sw

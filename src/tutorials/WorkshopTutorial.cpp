@@ -63,6 +63,7 @@ void WorkshopTutorial::Reflect(FieldVisitor& v) {
   v("structuralToKeep", structuralToKeep);
   v("liftToKeep", liftToKeep);
   v("structuralToModify", structuralToModify);
+  v("coversRepairButton", coversRepairButton);
 }
 
 void WorkshopTutorial::Start() {
@@ -394,6 +395,8 @@ SceneObject* WorkshopTutorial::PartUnderTap() const {
 }
 
 Routine WorkshopTutorial::SelectPartRoutine(bool forSale) {
+  // Not the tap that ended the step before.
+  co_await NextFrame();
   while (!PartUnderTap()) co_await NextFrame();
   if (!forSale) {
     BeginStep(
@@ -487,6 +490,9 @@ Routine WorkshopTutorial::DoDamageAtRepair(std::vector<Handle<PlanePart>> planeP
     }
   }
   ShowButton(ButtonType::RepairButton, true);
+  if (SceneObject* cover =
+          GetScene() && !coversRepairButton.empty() ? GetScene()->Find(coversRepairButton) : nullptr)
+    cover->SetActive(false);
   if (auto* toggle = ButtonComponent<ToggleLogicBasedOnTouchMode>(ButtonType::RepairButton))
     if (GuiHider* hider = toggle->guiHider.Get()) hider->ShowCanvas();
   HighlightUIPoint(ButtonObject(ButtonType::RepairButton));
@@ -496,6 +502,9 @@ Routine WorkshopTutorial::DoDamageAtRepair(std::vector<Handle<PlanePart>> planeP
 
 void WorkshopTutorial::RepairPartStep2() {
   BeginStep("RepairPartStep2", "Now tap on red or yellow parts to repair them");
+  if (SceneObject* cover =
+          GetScene() && !coversRepairButton.empty() ? GetScene()->Find(coversRepairButton, true) : nullptr)
+    cover->SetActive(true);
   DisableAllButtons();
   StopHighlighting();
   ListenOnce(EventAggregator::Instance().PartRepairedEvent,

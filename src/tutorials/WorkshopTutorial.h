@@ -35,6 +35,9 @@ class WorkshopTutorial : public TutorialSteps {
   std::string structuralToKeep;  // caption parts (case-sensitive) of the shop buttons kept
   std::string liftToKeep;
   std::string structuralToModify;
+  // A widget that lies over the repair button (the workshop's Menu button shares its corner):
+  // hidden while the repair step points at the button.
+  std::string coversRepairButton;
 
   void Reflect(FieldVisitor& v) override;
   void Start() override;
