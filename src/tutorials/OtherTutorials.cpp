@@ -298,22 +298,16 @@ void FullPlaneTutorial::PurchaseOrPlayStep() {
     PlayStepSound();
     Engine::Get().LoadScene(GlobalNames::WorkshopScene);
   });
-  if (auto* confirm = ButtonComponent<Selectable>(ButtonType::ConfirmPurchaseButton)) {
-    const std::uint64_t id = AddListenerGroup({});
-    std::vector<Subscription> subs;
-    subs.push_back(confirm->onPointerDown.Subscribe(
-        [this] {
-          Invoke("ExplainFailedPurchase", 0.1f, [this] {
-            if (purchased_) return;
-            purchaseProblem_ =
-                "The plane was not bought: the purchase panel says why. You can also keep playing "
-                "with the Play button.";
-            SetInstruction(purchaseProblem_);
-          });
-        },
-        this));
-    ReplaceListenerGroup(id, std::move(subs));
-  }
+  // A failed purchase stays here and says so; the Play button is the other way on.
+  OnPurchaseNotMade(
+      ButtonType::ConfirmPurchaseButton, [this] { return !purchased_; },
+      [this] {
+        purchaseProblem_ =
+            "The plane was not bought yet. Give it a name of letters and digits and check that the bill fits "
+            "your "
+            "money, or keep playing with the Play button.";
+        SetInstruction(purchaseProblem_);
+      });
 }
 
 }  // namespace sw

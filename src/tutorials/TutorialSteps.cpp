@@ -325,6 +325,21 @@ void TutorialSteps::OnAnyClickOnce(const std::vector<Button*>& buttons, std::fun
   AddListenerGroup(std::move(subs));
 }
 
+void TutorialSteps::OnPurchaseNotMade(ButtonType payButton, std::function<bool()> waiting,
+                                      std::function<void()> explain) {
+  auto* pay = ButtonComponent<Selectable>(payButton);
+  if (!pay) return;
+  auto check = std::make_shared<std::function<void()>>([this, waiting, explain] {
+    Invoke("ExplainPurchaseNotMade", 0.1f, [waiting, explain] {
+      if (waiting()) explain();
+    });
+  });
+  std::vector<Subscription> subs;
+  subs.push_back(pay->onPointerDown.Subscribe([check] { (*check)(); }, this));
+  subs.push_back(pay->onPressRefused.Subscribe([check] { (*check)(); }, this));
+  AddListenerGroup(std::move(subs));
+}
+
 void TutorialSteps::RemoveRegisteredListeners() {
   std::vector<std::function<void()>> removals = std::move(removeRegisteredMethods);
   removeRegisteredMethods.clear();

@@ -146,6 +146,9 @@ class TutorialSteps : public Component {
       return true;
     });
   }
+  // A press of the pay button that bought nothing — greyed out (no name yet, not enough money) or
+  // refused by the purchase panel — runs `explain` while `waiting` still holds.
+  void OnPurchaseNotMade(ButtonType payButton, std::function<bool()> waiting, std::function<void()> explain);
   // Runs every recorded removal (the tutorial's end).
   void RemoveRegisteredListeners();
   std::size_t PendingListeners() const { return listeners_.size(); }

@@ -309,14 +309,15 @@ bool WorkshopTutorial::IsDoubleTouchingGhostPart() const {
   const Camera* camera = Camera::Main();
   if (!camera) return false;
   const Vec3 origin = camera->GetTransform().Position();
+  const SceneObject* plane = ActivePlaneManager::Instance().GetActivePlane().root;
   for (int touch = 0; touch < 2; ++touch) {
     const Vec3 direction = UtilsInput::GetTouchWorldPosition(touch) - origin;
     bool overLoosePart = false;
     for (const RaycastHit& hit : Physics::SphereCastAll(origin, kTurnCastRadius, direction, kCastDistance)) {
       const SceneObject* o = hit.Object();
       const PlanePart* part = o ? o->GetComponentInParent<PlanePart>() : nullptr;
-      // Its own root: not yet attached to a plane.
-      if (part && &part->GetTransform().Root() == &part->GetTransform()) {
+      // Its own root and not the plane's body: not yet attached to a plane.
+      if (part && &part->GetTransform().Root() == &part->GetTransform() && &part->Object() != plane) {
         overLoosePart = true;
         break;
       }
@@ -545,40 +546,17 @@ void WorkshopTutorial::PurchasePlaneStep2() {
     EventAggregator::Instance().ProductUnlockedEvent.Invoke();
     SelectLevelStep1();
   });
-  // A press that bought nothing (a name the panel refused, not enough money) is explained.
-  if (auto* confirm = ButtonComponent<Selectable>(ButtonType::ConfirmPurchaseButton)) {
-    const std::uint64_t id = AddListenerGroup({});
-    std::vector<Subscription> subs;
-    subs.push_back(confirm->onPointerDown.Subscribe(
-        [this] {
-          Invoke("ExplainRefusedPurchase", 0.1f, [this] {
-            if (CurrentStep() != "PurchasePlaneStep2") return;
-            purchaseRefusal_ =
-                "The plane was not bought: the purchase panel says why. Give it a name of letters and "
-                "digits, and make sure you have the money for it, then press Pay and save again.";
-            SetInstruction(purchaseRefusal_);
-          });
-        },
-        this));
-    ReplaceListenerGroup(id, std::move(subs));
-  }
-  // A purchase the player cannot afford: the pay button stays greyed out, so say so.
-  Invoke(
-      "WatchUnaffordablePurchase", 0.5f,
+  // A press that bought nothing (no name yet, not enough money, a name the panel refused) is
+  // explained; the step goes on waiting.
+  OnPurchaseNotMade(
+      ButtonType::ConfirmPurchaseButton, [this] { return CurrentStep() == "PurchasePlaneStep2"; },
       [this] {
-        if (CurrentStep() != "PurchasePlaneStep2") {
-          CancelInvoke("WatchUnaffordablePurchase");
-          return;
-        }
-        auto* confirm = ButtonComponent<Selectable>(ButtonType::ConfirmPurchaseButton);
-        if (!confirm || !confirm->Object().ActiveInHierarchy() || confirm->IsInteractable()) return;
-        if (!purchaseRefusal_.empty()) return;
         purchaseRefusal_ =
-            "You do not have the money to buy this plane yet. Sell a part, or make it smaller, until "
-            "the bill fits your money.";
+            "The plane was not bought yet. Give it a name of letters and digits, check that the bill fits "
+            "your "
+            "money, then press Pay and save again.";
         SetInstruction(purchaseRefusal_);
-      },
-      0.5f);
+      });
 }
 
 void WorkshopTutorial::SelectLevelStep1() {

@@ -43,8 +43,14 @@ struct ScreenCase {
 #define SW_BODY \
   "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage", "Canvas/PlacementButtons/PlaceButton"
 const ScreenCase kScreens[] = {
-    {"Startup", {}, "Launch", nullptr},  // goes on to the menu (or the welcome on a first launch)
-    {"WorkshopTutorial", {}, "Welcome", "Canvas/Panel"},
+    {"Startup", {}, "Launch", nullptr},  // goes on to the menu (or the workshop tutorial on a first launch)
+    {"WorkshopTutorial", {}, "TutorialStart", "Tutorial/Canvas/Panel/Text"},
+    {"WorkshopTutorial",
+     {"ShopPanel/Panel/Tabs/Body"},
+     "TutorialSelectPart",
+     "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage"},
+    {"TutorialFullPlane", {}, "FullPlaneTutorial", "Tutorial/Canvas/Panel/Text"},
+    {"TutorialPlaneShop", {}, "PlaneShopTutorial", "TutorialPlaneShop/Panel/Finish"},
     {"MainMenu", {}, "Menu", "Canvas/Menu/Buttons/QuitButton"},
     {"MainMenu",
      {"Canvas/Menu/Buttons/SettingsButton"},

@@ -54,7 +54,10 @@ void Selectable::ApplyTint() {
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) {
-  if (!IsInteractable()) return;
+  if (!IsInteractable()) {
+    onPressRefused.Invoke();
+    return;
+  }
   ++pressCount_;
   onPointerDown.Invoke();
 }

@@ -31,6 +31,9 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   // Raised when a touch presses it while it is interactable (before the click, which needs the
   // release): tutorials wait on it for "press the tab".
   Event<> onPointerDown;
+  // Raised when a touch presses it while it is not interactable (a greyed-out button): a tutorial
+  // tells the player why nothing happens.
+  Event<> onPressRefused;
 
   void Reflect(FieldVisitor& v) override;
 
