@@ -239,6 +239,10 @@ void FullPlaneTutorial::PlacementStep2(int index) {
   BeginStep(std::string(texts[0]) + "Step2", texts[2]);
   StopHighlighting();
   Scene* scene = GetScene();
+  // A page fills its list when it is first shown: narrow it again now that it is.
+  auto find = [scene](const std::string& path) { return scene ? scene->Find(path, true) : nullptr; };
+  RemoveUnusedButtons(find(structuralButtonsContainer), find(liftButtonsContainer),
+                      find(rudderButtonsContainer));
   const std::string& path = index == 0   ? structuralButtonsContainer
                             : index == 3 ? rudderButtonsContainer
                                          : liftButtonsContainer;

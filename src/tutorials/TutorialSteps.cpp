@@ -1,5 +1,6 @@
 #include "tutorials/TutorialSteps.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -136,7 +137,17 @@ void TutorialSteps::SetInstruction(std::string_view text) {
   Text* box = instructionTextBox.Get();
   if (!box) return;
   box->text.assign(text);
-  if (Transform* panel = box->GetTransform().Parent()) panel->Object().SetActive(true);
+  Transform* panel = box->GetTransform().Parent();
+  if (!panel) return;
+  panel->Object().SetActive(true);
+  // Tall enough for the text on a narrow screen (a tablet's 4:3), never lower than its design.
+  auto* panelRect = panel->Object().GetComponent<RectTransform>();
+  auto* boxRect = box->GetComponent<RectTransform>();
+  if (!panelRect || !boxRect) return;
+  if (designHeight_ <= 0) designHeight_ = panelRect->sizeDelta.y;
+  const float margin = -boxRect->sizeDelta.y;  // the text's inset, top and bottom together
+  const float needed = box->PreferredSize(boxRect->Size().x).y + margin + 8;
+  panelRect->sizeDelta.y = std::max(designHeight_, needed);
 }
 
 void TutorialSteps::HideInstructionPanel() {

@@ -180,6 +180,7 @@ class TutorialSteps : public Component {
   Vec3 worldPoint_{0};
   float glowClock_ = 0;
   bool panelAtTop_ = false;
+  float designHeight_ = 0;  // the instruction panel's height as the scene sets it
 };
 
 }  // namespace sw

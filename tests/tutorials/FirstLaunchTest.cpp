@@ -28,6 +28,7 @@
 #include "platform/ui/UiRuntime.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/GlobalNames.h"
+#include "startup/FirstTimeLaunchSequence.h"
 #include "support/ResetAll.h"
 #include "tutorials/TutorialSteps.h"
 
@@ -143,6 +144,23 @@ TEST_F(FirstLaunchTest, ANewPlayerIsLedThroughTheWorkshopAndTheTossPlaneTutorial
   EXPECT_FLOAT_EQ(PlayerDataPersistence::Instance().GetPlayerMoney(), 105);
   EXPECT_TRUE(fs::Exists(fs::Join(UtilsPersistence::SavedPlanesPath(), "Kestrel.json")));
   EXPECT_EQ(PreferenceStore::Instance().GetInt(GlobalNames::FirstTimeAppLaunchPerformed, 0), 1);
+}
+
+TEST_F(FirstLaunchTest, TheFullPlaneTutorialBuildsAgainstTheModelAndEndsInTheWorkshopOnceBought) {
+  test::ResetAll(data_.Path());
+  FirstTimeLaunchSequence::LaunchReset();
+  FirstTimeLaunchSequence::SeedFirstLaunch();
+  const auto failures = Play("TutorialFullPlane", "TutorialFullPlane.json");
+  for (const auto& f : failures) ADD_FAILURE() << f;
+  std::vector<std::string> expected;
+  for (const char* part : {"Body", "LargeWing", "TailWing", "Rudder"})
+    for (int step = 1; step <= 4; ++step)
+      expected.push_back(std::string("TutorialFullPlane:") + part + "Step" + std::to_string(step));
+  expected.push_back("TutorialFullPlane:PurchaseOrPlayStep");
+  EXPECT_EQ(steps_, expected);
+  EXPECT_TRUE(Completed("TutorialFullPlane"));
+  EXPECT_EQ(Engine::Get().ActiveScene().Name(), "Workshop");
+  EXPECT_TRUE(fs::Exists(fs::Join(UtilsPersistence::SavedPlanesPath(), "Stable.json")));
 }
 
 }  // namespace

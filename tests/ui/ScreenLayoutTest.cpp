@@ -56,7 +56,7 @@ const ScreenCase kScreens[] = {
      {"Canvas/Menu/Buttons/SettingsButton"},
      "Settings",
      "Canvas/SettingsPanel/Actions/CloseButton"},
-    {"LevelSelection", {}, "Levels", "LevelSelection/Overlay/Window/LevelPanels/Levels Meadows"},
+    {"LevelSelection", {}, "Levels", "LevelSelection/Overlay/Window/LevelPanels/Levels Tutorials"},
     {"LevelSelection",
      {"LevelSelection/Overlay/Window/Worlds/Viewport/Content/World Canyons"},
      "LockedWorld",
