@@ -196,6 +196,14 @@ void TutorialSteps::StopHighlighting() {
   KeepPanelClearOf(Rect{});  // back at the bottom, clear of the ghost part at the top
 }
 
+Camera* TutorialSteps::MainCamera() {
+  Camera* kept = camera_.Get();
+  if (kept && kept->IsActiveAndEnabled()) return kept;
+  kept = Camera::Main();
+  camera_ = kept ? Handle<Camera>(kept) : Handle<Camera>{};
+  return kept;
+}
+
 void TutorialSteps::FollowWidget() {
   SceneObject* widget = followed_.Get();
   RectTransform* rect = widget ? widget->GetComponent<RectTransform>() : nullptr;
@@ -205,7 +213,7 @@ void TutorialSteps::FollowWidget() {
     return;
   }
   const Rect screen = rect->ScreenRect();
-  if (Camera* camera = Camera::Main()) {
+  if (Camera* camera = MainCamera()) {
     if (ParticleSystem* p = highlightParticle.Get()) {
       const Vec3 cameraPosition = camera->GetTransform().Position();
       const float depth = widget->GetTransform().Position().z - depthFactor * cameraPosition.z;
@@ -259,7 +267,7 @@ void TutorialSteps::LateUpdate() {
       FollowWidget();
       break;
     case HighlightState::OnWorldPoint:
-      if (Camera* camera = Camera::Main()) {
+      if (Camera* camera = MainCamera()) {
         const Vec3 s = camera->WorldToScreenPoint(worldPoint_);
         RectTransform* glow = highlightGlow.Get();
         const float size = kGlowPointSize * (glow && glow->ScaleFactor() > 0 ? glow->ScaleFactor() : 1.0f);

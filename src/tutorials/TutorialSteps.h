@@ -29,6 +29,7 @@
 namespace sw {
 
 class AudioSource;
+class Camera;
 class Button;
 class ParticleSystem;
 class RectTransform;
@@ -158,6 +159,8 @@ class TutorialSteps : public Component {
   float depthFactor = 1;
 
   void RemoveListener(std::uint64_t id);
+  // The main camera, kept between frames (looking it up allocates).
+  Camera* MainCamera();
   // Adds a listener group under a fresh id (for callers that make their own subscriptions).
   std::uint64_t AddListenerGroup(std::vector<Subscription> subscriptions);
   // Gives a group made empty (to learn its id) its subscriptions; nothing once it was removed.
@@ -180,7 +183,8 @@ class TutorialSteps : public Component {
   Vec3 worldPoint_{0};
   float glowClock_ = 0;
   bool panelAtTop_ = false;
-  float designHeight_ = 0;  // the instruction panel's height as the scene sets it
+  float designHeight_ = 0;
+  Handle<Camera> camera_;  // the instruction panel's height as the scene sets it
 };
 
 }  // namespace sw

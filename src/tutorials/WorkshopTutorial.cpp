@@ -184,11 +184,11 @@ void WorkshopTutorial::CameraMoveStep1() {
 
 Routine WorkshopTutorial::CameraZoomStep() {
   float sum = 0;
-  Camera* camera = Camera::Main();
+  Camera* camera = MainCamera();
   float last = camera ? camera->GetTransform().Position().z : 0;
   while (sum < kZoomToLearn) {
     co_await NextFrame();
-    camera = Camera::Main();
+    camera = MainCamera();
     if (!camera) continue;
     const float z = camera->GetTransform().Position().z;
     sum += std::fabs(z - last);
@@ -204,11 +204,11 @@ void WorkshopTutorial::CameraMoveStep2() {
 
 Routine WorkshopTutorial::CameraPanStep() {
   float sum = 0;
-  Camera* camera = Camera::Main();
+  Camera* camera = MainCamera();
   Vec3 last = camera ? camera->GetTransform().Position() : Vec3(0);
   while (sum < kPanToLearn) {
     co_await NextFrame();
-    camera = Camera::Main();
+    camera = MainCamera();
     if (!camera) continue;
     const Vec3 p = camera->GetTransform().Position();
     sum += glm::length(Vec2(p.x - last.x, p.y - last.y));
