@@ -240,9 +240,14 @@ void FullPlaneTutorial::PlacementStep2(int index) {
   StopHighlighting();
   Scene* scene = GetScene();
   // A page fills its list when it is first shown: narrow it again now that it is.
-  auto find = [scene](const std::string& path) { return scene ? scene->Find(path, true) : nullptr; };
-  RemoveUnusedButtons(find(structuralButtonsContainer), find(liftButtonsContainer),
-                      find(rudderButtonsContainer));
+  auto narrow = [this] {
+    Scene* s = GetScene();
+    auto find = [s](const std::string& path) { return s ? s->Find(path, true) : nullptr; };
+    RemoveUnusedButtons(find(structuralButtonsContainer), find(liftButtonsContainer),
+                        find(rudderButtonsContainer));
+  };
+  narrow();
+  Invoke("NarrowShopAgain", 0.05f, narrow);  // and once the page has filled its list
   const std::string& path = index == 0   ? structuralButtonsContainer
                             : index == 3 ? rudderButtonsContainer
                                          : liftButtonsContainer;
