@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
 #include <utility>
 
 #include "content/BundleFetcher.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Storage.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/GlobalNames.h"
+#include "shared/PlayerDataRecords.h"
 #include "shared/StartupProblems.h"
 #include "shared/TextureFile.h"
 
@@ -95,6 +97,7 @@ void FirstTimeLaunchSequence::LaunchReset() {
   fs::CreateDirectories(UtilsPersistence::AssetBundleLocalPath());
   CreateDefaultJsonFilesInPersistentPath();
   PlayerDataPersistence::CheckFileAtLaunch();  // a file provisioning just made gets its copy too
+  MergeShippedProgress();
   // The restore has just reset every Unlocked flag to the shipped one: apply the rewards the
   // player has earned again.
   PlayerDataPersistence::Instance().UnlockRewardsForCompletedLevels();
@@ -132,6 +135,40 @@ void FirstTimeLaunchSequence::CreateDefaultJsonFilesInPersistentPath() {
                     "the built-in default player data is missing; the game's resources are incomplete");
     fs::WriteTextAtomic(playerData, *text);
   }
+}
+
+bool FirstTimeLaunchSequence::MergeShippedProgress() {
+  const auto text = Resources::LoadText("", GlobalNames::ResourcesPlayerDataName);
+  if (!text) return false;
+  const Progress shipped = ReadPlayerDataFile(*text, GlobalNames::ResourcesPlayerDataName).Progress;
+  PlayerDataPersistence& store = PlayerDataPersistence::Instance();
+  const Progress stored = store.GetProgress();
+  std::set<std::string> storedWorlds, storedLevels, shippedWorlds, shippedLevels;
+  for (const WorldData& w : stored.Worlds) {
+    storedWorlds.insert(w.Name);
+    for (const LevelData& l : w.Levels) storedLevels.insert(l.Name);
+  }
+  bool missing = false;
+  for (const WorldData& w : shipped.Worlds) {
+    shippedWorlds.insert(w.Name);
+    missing = missing || !storedWorlds.count(w.Name);
+    for (const LevelData& l : w.Levels) {
+      shippedLevels.insert(l.Name);
+      missing = missing || !storedLevels.count(l.Name);
+    }
+  }
+  if (!missing) return false;
+  Progress merged = PlayerDataPersistence::PatchProgress(stored, shipped);
+  // The merge keeps only the template's worlds: a downloaded world stays the player's.
+  for (const WorldData& w : stored.Worlds) {
+    if (shippedWorlds.count(w.Name)) continue;
+    WorldData kept = w;
+    std::erase_if(kept.Levels, [&](const LevelData& l) { return shippedLevels.count(l.Name) > 0; });
+    merged.Worlds.push_back(std::move(kept));
+  }
+  store.SetProgress(merged);
+  Log::Info("start-up: the stored progress was merged into the game's newer world and level list");
+  return true;
 }
 
 bool FirstTimeLaunchSequence::SeedFirstLaunch() {

@@ -6,6 +6,8 @@
 //   2. the catalogue files, premade planes, rewarded planes and built-in textures in the persistent
 //      directory are restored from the built-in resources (CreateDefaultJsonFilesInPersistentPath),
 //      and PlayerData.json is copied from the built-in default if it does not exist;
+//   2b. worlds and levels the game ships that the stored progress does not list yet (the
+//      tutorials, for a player from before them) are merged in (MergeShippedProgress);
 //   3. the rewards of every completed level are applied again (an unlock written into a catalogue
 //      file lasts only until the next launch's restore, so it is re-applied right after it).
 // On the very first launch ("FirstTimeAppLaunchPerformed" absent) it then seeds the settings and
@@ -44,6 +46,11 @@ class FirstTimeLaunchSequence : public Component {
   static std::string RecoverInterruptedChanges();
   // Step 2 above.
   static void CreateDefaultJsonFilesInPersistentPath();
+  // Step 2b above: when the shipped catalogue names a world or level the stored progress lacks,
+  // the stored progress is carried into the shipped catalogue (completion and pickups kept by
+  // name, money untouched); worlds the player has that the game does not ship (downloaded ones)
+  // are kept after it. Returns whether anything was merged. Nothing is written otherwise.
+  static bool MergeShippedProgress();
   // On the first launch only: "MasterVolume" = 1.0, "InvertYAxis" = 1, "CrystalCurrency" = 10,
   // "FirstTimeAppLaunchPerformed" = 1, then the store is saved. Returns whether it seeded.
   static bool SeedFirstLaunch();

@@ -115,6 +115,10 @@ void LevelGO::ShowIcon() {
   const std::string reward = data.Unlock.UnlockType + "/" + data.Unlock.PartName;
   if (!icon || reward == iconShown_) return;  // the file is read once per reward
   iconShown_ = reward;
+  if (data.Unlock.PartName.empty()) {  // a level that rewards nothing (the tutorials)
+    icon->SetTexture(nullptr);
+    return;
+  }
   try {
     const UnlockType type = data.Unlock.UnlockTypeEnum();
     const std::string name = UtilsPersistence::LoadIconName(type, data.Unlock.PartName);

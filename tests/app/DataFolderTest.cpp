@@ -63,8 +63,9 @@ TEST_F(DataFolderTest, ALaunchCompletesTheChangeAKilledGameLeftAndRemovesItsTemp
   EXPECT_FALSE(fs::Exists(fs::Join(Data(), "Journal.json")));
   EXPECT_FALSE(fs::Exists(leftover));
   EXPECT_FALSE(fs::Exists(fs::Join(Data(), "SavedPlanes/Hawk.json")));
-  EXPECT_EQ(fs::ReadText(GlobalNames::PlayerDataPath(Data())),
-            "{\"Money\":1234.5,\"Progress\":{\"Worlds\":[]}}");
+  // The journalled money; the shipped worlds are merged into the empty progress afterwards.
+  const std::string playerData = fs::ReadText(GlobalNames::PlayerDataPath(Data()));
+  EXPECT_EQ(playerData.rfind("{\"Money\":1234.5,", 0), 0u) << playerData;
 }
 
 }  // namespace

@@ -217,8 +217,8 @@ TEST_F(LevelPlayTest, TheIntroPansFromTheGoalAndATapOrARestartEndsIt) {
 
 TEST_F(LevelPlayTest, ALevelMissingFromTheProgressPlaysButPaysAndRecordsNothing) {
   PlayerData data = ReadPlayerData();
-  auto& levels = data.Progress.Worlds.front().Levels;
-  std::erase_if(levels, [](const LevelData& l) { return l.Name == "Level1-1"; });
+  for (WorldData& world : data.Progress.Worlds)
+    std::erase_if(world.Levels, [](const LevelData& l) { return l.Name == "Level1-1"; });
   PlayerDataPersistence::Instance().SavePlayerData(data);
   const std::string before = PlayerDataText();
   const LevelPlayReport report = Play("Level1-1", "Dart", {20, 0.4f});

@@ -347,10 +347,9 @@ TEST_F(LevelSelectionTest, LeavingWithUnpaidChangesAsksFirst) {
   }
 }
 
-// From the main menu: Play, then the first level's button.
+// From the main menu: Play, then the first level's button (the first tutorial's).
 TEST_F(LevelSelectionTest, TheFirstLevelIsTwoTapsFromTheMainMenu) {
   FirstTimeLaunchSequence::LaunchReset();  // the shipped player data and catalogue
-  AddLevelScene("Level1-1");
   Engine::Get().LoadSceneNow(GlobalNames::MainMenuScene);
   Frame();
   TapWidget("Canvas/Menu/Buttons/PlayButton");
@@ -358,10 +357,10 @@ TEST_F(LevelSelectionTest, TheFirstLevelIsTwoTapsFromTheMainMenu) {
   Frame();
   ASSERT_NE(LevelProgressGUIManager::Instance(), nullptr);
   EXPECT_TRUE(Manager().IsShowingSelection());
-  LevelGO& first = LevelButton("Level1-1");
+  LevelGO& first = LevelButton("WorkshopTutorial");
   ASSERT_TRUE(first.IsUnlocked());
   TapObject(first.button->Object());
-  EXPECT_EQ(GetScene().Name(), "Level1-1");
+  EXPECT_EQ(GetScene().Name(), "WorkshopTutorial");
 }
 
 // What a level leads to after the last level of a world: the selection in the workshop.

@@ -57,23 +57,15 @@ TEST_F(MainMenuTest, EachButtonLeadsToItsScene) {
     Engine::Get().RemoveSceneBuilder(c.scene);  // the other tests get the real screens
 }
 
-// The screen that stands in for one still to come (the first-launch tutorial) never leaves the
-// player stuck: it has buttons on to real screens.
-TEST_F(MainMenuTest, StandInScreensLeadOn) {
-  struct Case {
-    const char* screen;
-    const char* button;
-    const char* scene;
-  };
-  const Case cases[] = {{"WorkshopTutorial", "Canvas/Panel/WorkshopButton", "Workshop"},
-                        {"WorkshopTutorial", "Canvas/Panel/MenuButton", "MainMenu"}};
-  for (const Case& c : cases) {
-    Engine::Get().LoadSceneNow(c.screen);
-    Frame();
-    ASSERT_TRUE(ButtonAt(c.button)->IsInteractable()) << c.screen << " " << c.button;
-    TapWidget(c.button);
-    EXPECT_EQ(SceneName(), c.scene) << c.screen << " " << c.button;
-  }
+// The first-launch tutorial never leaves the player stuck: the workshop's Menu button stays and
+// leads to the main menu.
+TEST_F(MainMenuTest, TheTutorialKeepsAWayToTheMenu) {
+  Engine::Get().LoadSceneNow("WorkshopTutorial");
+  Frame();
+  Frame();
+  ASSERT_TRUE(ButtonAt("WorkshopExit/Back")->IsInteractable());
+  TapWidget("WorkshopExit/Back");
+  EXPECT_EQ(SceneName(), "MainMenu");
 }
 
 // The menu's Play button carries the label that names where the button leads: "Play" in the main

@@ -43,16 +43,22 @@ struct ScreenCase {
 #define SW_BODY \
   "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage", "Canvas/PlacementButtons/PlaceButton"
 const ScreenCase kScreens[] = {
-    {"Startup", {}, "Launch", nullptr},  // goes on to the menu (or the welcome on a first launch)
+    {"Startup", {}, "Launch", nullptr},  // goes on to the menu (or the workshop tutorial on a first launch)
     // No content server answers in a test: the download window asks for a connection.
     {"Startup", {}, "Downloads", "BundleDownload/Window/Continue"},
-    {"WorkshopTutorial", {}, "Welcome", "Canvas/Panel"},
+    {"WorkshopTutorial", {}, "TutorialStart", "Tutorial/Canvas/Panel/Text"},
+    {"WorkshopTutorial",
+     {"ShopPanel/Panel/Tabs/Body"},
+     "TutorialSelectPart",
+     "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage"},
+    {"TutorialFullPlane", {}, "FullPlaneTutorial", "Tutorial/Canvas/Panel/Text"},
+    {"TutorialPlaneShop", {}, "PlaneShopTutorial", "TutorialPlaneShop/Panel/Finish"},
     {"MainMenu", {}, "Menu", "Canvas/Menu/Buttons/QuitButton"},
     {"MainMenu",
      {"Canvas/Menu/Buttons/SettingsButton"},
      "Settings",
      "Canvas/SettingsPanel/Actions/CloseButton"},
-    {"LevelSelection", {}, "Levels", "LevelSelection/Overlay/Window/LevelPanels/Levels Meadows"},
+    {"LevelSelection", {}, "Levels", "LevelSelection/Overlay/Window/LevelPanels/Levels Tutorials"},
     {"LevelSelection",
      {"LevelSelection/Overlay/Window/Worlds/Viewport/Content/World Canyons"},
      "LockedWorld",

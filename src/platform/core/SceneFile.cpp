@@ -204,17 +204,55 @@ void Builder::AppendChild(SceneObject& parent, std::unique_ptr<SceneObject> chil
   Scene::AppendLooseChild(parent, std::move(child));
 }
 
-std::vector<std::unique_ptr<SceneObject>> BuildSceneObjects(const Json& document, const std::string& what) {
-  Builder b{what, {}, 0};
+namespace {
+
+// The object lists of a scene document, its base scenes' first ("base": "Workshop" builds the
+// Workshop's objects, then the file's own).
+void CollectSceneObjectLists(const Json& document, Builder& b, int depth, std::vector<const Json*>& lists,
+                             std::vector<Json>& bases) {
   if (!document.is_object()) b.Fail("(top level)", "a scene file is an object {\"objects\": [...]}");
   for (auto it = document.begin(); it != document.end(); ++it)
-    if (it.key() != "objects") b.Fail("(top level)", "unknown member '" + it.key() + "'");
-  std::vector<std::unique_ptr<SceneObject>> tops;
+    if (it.key() != "objects" && it.key() != "base")
+      b.Fail("(top level)", "unknown member '" + it.key() + "'");
+  if (auto base = document.find("base"); base != document.end()) {
+    if (!base->is_string() || base->get<std::string>().empty())
+      b.Fail("base", "should be the name of a scene");
+    if (depth >= 4) b.Fail("base", "base scenes nest too deep (a scene that is its own base?)");
+    const std::string name = base->get<std::string>();
+    std::optional<std::string> text;
+    try {
+      text = Assets::LoadText("Scenes", name);
+    } catch (const std::exception& e) {
+      b.Fail("base", "scene '" + name + "': " + e.what());
+    }
+    if (!text) b.Fail("base", "there is no scene '" + name + "'");
+    try {
+      bases.push_back(ParseJson(*text, "scene '" + name + "'"));
+    } catch (const RecordError& e) {
+      b.Fail("base", e.what());
+    }
+    CollectSceneObjectLists(bases.back(), b, depth + 1, lists, bases);
+  }
   auto objects = document.find("objects");
-  if (objects == document.end()) return tops;
+  if (objects == document.end()) return;
   if (!objects->is_array()) b.Fail("objects", "should be an array");
-  for (std::size_t i = 0; i < objects->size(); ++i)
-    tops.push_back(b.Build((*objects)[i], "objects[" + std::to_string(i) + "]"));
+  lists.push_back(&*objects);
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<SceneObject>> BuildSceneObjects(const Json& document, const std::string& what) {
+  Builder b{what, {}, 0};
+  std::vector<const Json*> lists;
+  std::vector<Json> bases;
+  bases.reserve(8);  // the lists point into it
+  CollectSceneObjectLists(document, b, 0, lists, bases);
+  std::vector<std::unique_ptr<SceneObject>> tops;
+  for (std::size_t l = 0; l < lists.size(); ++l) {
+    const std::string prefix = l + 1 == lists.size() ? "objects" : "base objects";
+    for (std::size_t i = 0; i < lists[l]->size(); ++i)
+      tops.push_back(b.Build((*lists[l])[i], prefix + "[" + std::to_string(i) + "]"));
+  }
   b.Resolve(tops);
   return tops;
 }

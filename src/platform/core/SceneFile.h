@@ -2,6 +2,8 @@
 // Scenes and templates as JSON.
 //
 // A scene file (resources/Scenes/<Name>.json):   {"objects": [ <object>, ... ]}
+//   or {"base": "Workshop", "objects": [...]}: the base scene's objects first, then these; paths
+//   in either resolve over both (a tutorial is the workshop with a few objects more).
 // A template file (resources/Templates/.../<Name>.json) is one <object>.
 // An <object>:
 //   {"name": "Wing", "tag": "Untagged", "layer": 0, "active": true,

@@ -54,7 +54,12 @@ void Selectable::ApplyTint() {
 }
 
 void Selectable::OnPointerDown(const PointerEvent&) {
-  if (IsInteractable()) ++pressCount_;
+  if (!IsInteractable()) {
+    onPressRefused.Invoke();
+    return;
+  }
+  ++pressCount_;
+  onPointerDown.Invoke();
 }
 
 void Selectable::OnPointerUp(const PointerEvent&) {

@@ -28,6 +28,12 @@ class Selectable : public Component, public IPointerDownHandler, public IPointer
   bool interactable = true;
   ObjectRef<Graphic> targetGraphic;  // tinted by state; the graphic on this object when not set
   ColorBlock colors;
+  // Raised when a touch presses it while it is interactable (before the click, which needs the
+  // release): tutorials wait on it for "press the tab".
+  Event<> onPointerDown;
+  // Raised when a touch presses it while it is not interactable (a greyed-out button): a tutorial
+  // tells the player why nothing happens.
+  Event<> onPressRefused;
 
   void Reflect(FieldVisitor& v) override;
 

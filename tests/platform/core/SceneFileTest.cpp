@@ -121,6 +121,38 @@ TEST_F(SceneFileTest, TemplateInstancesTakeOverridesAndKeepInnerReferences) {
   EXPECT_EQ(third->GetComponent<Spinner>()->target.Get(), &third->GetTransform().GetChild(0)->Object());
 }
 
+// A scene built on a base scene: the base's objects first, then its own, and references in
+// either file resolve over both.
+TEST_F(SceneFileTest, ASceneOnABaseSceneHasBothObjectListsAndReferencesAcrossThem) {
+  source->files["Scenes/Base"] = R"({"objects": [{"name": "Tip"}, {"name": "Wheel",
+      "components": [{"type": "Spinner", "speed": 2, "target": "Extra"}]}]})";
+  source->files["Scenes/Derived"] = R"({"base": "Base", "objects": [{"name": "Extra"},
+      {"name": "Pointer", "components": [{"type": "Spinner", "target": "Tip"}]}]})";
+  Engine::Get().LoadSceneNow("Derived");
+  Scene& scene = Engine::Get().ActiveScene();
+  ASSERT_EQ(scene.Roots().size(), 4u);
+  EXPECT_EQ(scene.Roots()[0]->Name(), "Tip");
+  EXPECT_EQ(scene.Roots()[3]->Name(), "Pointer");
+  EXPECT_EQ(scene.Find("Wheel")->GetComponent<Spinner>()->target.Get(), scene.Find("Extra"));
+  EXPECT_EQ(scene.Find("Pointer")->GetComponent<Spinner>()->target.Get(), scene.Find("Tip"));
+  EXPECT_EQ(scene.Name(), "Derived");
+}
+
+TEST_F(SceneFileTest, AMissingOrCircularBaseStopsTheLoad) {
+  source->files["Scenes/Orphan"] = R"({"base": "NoSuchScene", "objects": []})";
+  source->files["Scenes/Loop"] = R"({"base": "Loop", "objects": []})";
+  source->files["Scenes/Odd"] = R"({"base": 3, "objects": []})";
+  for (const char* name : {"Orphan", "Loop", "Odd"}) {
+    SCOPED_TRACE(name);
+    try {
+      Engine::Get().LoadSceneChecked(name);
+      ADD_FAILURE() << "loaded";
+    } catch (const SceneFileError& e) {
+      EXPECT_NE(std::string(e.what()).find("base"), std::string::npos) << e.what();
+    }
+  }
+}
+
 struct BadFile {
   const char* name;
   const char* text;
