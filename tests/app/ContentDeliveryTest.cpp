@@ -3,6 +3,8 @@
 // and a level of the new world played from its bundle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -89,7 +91,8 @@ TEST_F(ContentDeliveryTest, TheIslandsWorldIsDownloadedStoredMergedAndPlayable) 
   ASSERT_EQ(Game("--frames 3").status, 0);
   PlayerData data = ReadPlayerDataFile(fs::ReadText(DataFile("PlayerData.json")), "PlayerData.json");
   data.Money = 1234;
-  data.Progress.Worlds[0].Levels[0].Completed = true;
+  for (auto& world : data.Progress.Worlds)
+    if (world.Name == "Meadows") world.Levels[0].Completed = true;
   fs::WriteTextAtomic(DataFile("PlayerData.json"), WriteRecord(data));
   fs::Copy(DataFile("SavedPlanes/PremadePlanes/Biplane.json"), DataFile("SavedPlanes/Mine.json"));
   const std::string mine = fs::ReadText(DataFile("SavedPlanes/Mine.json"));
@@ -110,10 +113,15 @@ TEST_F(ContentDeliveryTest, TheIslandsWorldIsDownloadedStoredMergedAndPlayable) 
   EXPECT_TRUE(fs::Exists(DataFile("PartButtons/LiftPartButtons/L_GullWing.json")));
   EXPECT_EQ(fs::ReadBytes(DataFile("Textures/SeaFoam")).size(), 64u * 64u * 4u);
   const PlayerData after = ReadPlayerDataFile(fs::ReadText(DataFile("PlayerData.json")), "PlayerData.json");
-  ASSERT_EQ(after.Progress.Worlds.size(), 3u);
-  EXPECT_EQ(after.Progress.Worlds[0].Name, "Meadows");
-  EXPECT_EQ(after.Progress.Worlds[2].Name, "Islands");
-  EXPECT_TRUE(after.Progress.Worlds[0].Levels[0].Completed);
+  // The player's worlds, the shipped tutorials merged in, and the new world after them all.
+  std::vector<std::string> worlds;
+  for (const auto& w : after.Progress.Worlds) worlds.push_back(w.Name);
+  ASSERT_EQ(worlds.size(), 4u);
+  EXPECT_EQ(worlds.back(), "Islands");
+  for (const char* world : {"Tutorials", "Meadows", "Canyons"})
+    EXPECT_NE(std::find(worlds.begin(), worlds.end(), world), worlds.end()) << world;
+  const auto meadows = std::find(worlds.begin(), worlds.end(), "Meadows") - worlds.begin();
+  EXPECT_TRUE(after.Progress.Worlds[static_cast<std::size_t>(meadows)].Levels[0].Completed);
   EXPECT_EQ(after.Money, 1234.0f);
   EXPECT_EQ(fs::ReadText(DataFile("SavedPlanes/Mine.json")), mine);
   for (const auto& name : test::TempFolder::Entries(Data()))
