@@ -157,6 +157,8 @@ TEST_F(WorkshopTutorialTest, TheRepairDamageReachesOnlyPartsStillOnThePlane) {
   wing->GetTransform().SetParent(&Body()->GetTransform());
   SceneObject* loose = GetScene().Instantiate(Templates::Get("Templates/PlaneParts/PaperWing"));
   loose->GetTransform().SetParent(&wing->GetTransform());
+  // Whole, as a part from the shop is (a bare template's record has no durability).
+  for (SceneObject* part : {wing, loose}) part->GetComponent<PlanePart>()->data.Durability = 100;
   Frame();
   const float looseHealth = loose->GetComponent<PlanePart>()->Health();
   t.RepairPartStep1(nullptr);
