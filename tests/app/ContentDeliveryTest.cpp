@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/SimRunner.h"
 #include "platform/core/Record.h"
@@ -113,6 +114,11 @@ TEST_F(ContentDeliveryTest, TheIslandsWorldIsDownloadedStoredMergedAndPlayable) 
   ASSERT_EQ(after.Progress.Worlds.size(), 3u);
   EXPECT_EQ(after.Progress.Worlds[0].Name, "Meadows");
   EXPECT_EQ(after.Progress.Worlds[2].Name, "Islands");
+  // The new world opens the way the shipped ones do: once the world before it is completed.
+  for (std::size_t i = 1; i < after.Progress.Worlds.size(); ++i)
+    EXPECT_EQ(after.Progress.Worlds[i].UnlockRequirements,
+              std::vector<std::string>{after.Progress.Worlds[i - 1].Name})
+        << after.Progress.Worlds[i].Name;
   EXPECT_TRUE(after.Progress.Worlds[0].Levels[0].Completed);
   EXPECT_EQ(after.Money, 1234.0f);
   EXPECT_EQ(fs::ReadText(DataFile("SavedPlanes/Mine.json")), mine);
