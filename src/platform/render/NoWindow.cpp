@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/EventPump.h"
 #include "platform/render/RenderError.h"
+#include "platform/render/SystemLinks.h"
 #include "platform/render/Window.h"
 
 namespace sw {
@@ -66,5 +67,12 @@ void Input::SetTextInputActive(bool active) {
 }
 
 void Input::HandleSdlEvent(const SDL_Event&) {}
+
+namespace detail {
+bool OpenWithSystem(const std::string&, std::string& error) {
+  error = kNoWindows;
+  return false;
+}
+}  // namespace detail
 
 }  // namespace sw

@@ -24,4 +24,10 @@ class SystemLinks {
   static void SetOpenerForTests(Opener opener);
 };
 
+namespace detail {
+// The system's handler: SDL_OpenURL in the window system's library (Window.cpp), a refusal in a
+// program built without windows (NoWindow.cpp). False with `error` set when it could not open.
+bool OpenWithSystem(const std::string& address, std::string& error);
+}  // namespace detail
+
 }  // namespace sw

@@ -7,6 +7,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/RenderError.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SystemLinks.h"
 
 namespace sw {
 namespace {
@@ -146,5 +147,13 @@ void Window::Present() {
 const char* Window::GlslVersion() const {
   return gl::IsEs() ? "#version 300 es" : "#version 330 core";
 }
+
+namespace detail {
+bool OpenWithSystem(const std::string& address, std::string& error) {
+  if (SDL_OpenURL(address.c_str()) == 0) return true;
+  error = SDL_GetError();
+  return false;
+}
+}  // namespace detail
 
 }  // namespace sw
