@@ -125,6 +125,19 @@ TEST_F(ContentDeliveryTest, TheIslandsWorldIsDownloadedStoredMergedAndPlayable) 
   for (const auto& name : test::TempFolder::Entries(Data()))
     EXPECT_EQ(name.find(".unpack"), std::string::npos);
 
+  // The downloaded wing is a level's reward: in the shop it is locked and names the level that
+  // wins it in place of its price, as the shipped rewards do.
+  fs::WriteText(folder.File("shop.json"), R"({"steps": [
+      {"waitFor": "ShopPanel/Panel/Tabs/Wings"}, {"tap": "ShopPanel/Panel/Tabs/Wings"}, {"wait": 10},
+      {"expect": {"text": "ShopPanel/Panel/Pages/LiftPage/Content/Gull Wing/Cost/Value",
+                  "contains": "Complete Cliff Top"}},
+      {"expect": {"object": "ShopPanel/Panel/Pages/LiftPage/Content/Gull Wing/Lock", "active": true}},
+      {"expect": {"object": "ShopPanel/Panel/Pages/LiftPage/Content/Gull Wing/CrystalPrice", "active": false}},
+      {"quit": true}]})");
+  const SimRun shop =
+      Game("--scene Workshop --fixed-step --frames 3000 --input-script '" + folder.File("shop.json") + "'");
+  EXPECT_EQ(shop.status, 0) << shop.err;
+
   // A level of the new world, from its bundle.
   const SimRun play =
       RunProgram(SKYWRIGHT_SIM_PATH, "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "'",
