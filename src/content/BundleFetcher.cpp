@@ -11,6 +11,7 @@
 #include "platform/net/Sha256.h"
 #include "platform/ui/Button.h"
 #include "shared/EventAggregator.h"
+#include "shared/RemoteConfigValues.h"
 
 namespace sw {
 
@@ -75,7 +76,18 @@ BundleDownloadUI* BundleFetcher::Ui() const {
   return bundleDownloadUI.Get();
 }
 
+void BundleFetcher::CopyValuesToStore() {
+  // Whatever the answer (defaults, the cached copy, the server's), the store holds what is in use.
+  const RemoteConfig& config = RemoteConfig::Get();
+  RemoteConfigValues::Clear();
+  const Json& values = config.Values();
+  if (!values.is_object()) return;
+  for (auto it = values.begin(); it != values.end(); ++it)
+    if (!it->is_null()) RemoteConfigValues::SetString(it.key(), config.GetString(it.key()));
+}
+
 void BundleFetcher::OnConfigsFetched(const ConfigResponse& response) {
+  CopyValuesToStore();
   if (response.origin == ConfigOrigin::Remote && response.status == ConfigRequestStatus::Success) {
     configSubscription_.Reset();  // later answers are not ours to act on
     CancelInvoke("Refetch");

@@ -60,7 +60,9 @@ class BundleFetcher : public Service<BundleFetcher> {
   void Start() override;
   void Update() override;
 
+  // Every answer of the configuration first fills RemoteConfigValues with the values in use.
   void OnConfigsFetched(const ConfigResponse& response);
+  static void CopyValuesToStore();
   void InvokeRemoteConfigsFetched();
   std::string GetManifestBundleName() const;
   static std::vector<std::string> GetLocalAssetBundleNames();

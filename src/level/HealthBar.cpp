@@ -20,6 +20,8 @@ constexpr float kFollowRate = 4;    // the damage bar closes this share of the g
 constexpr float kCaughtUp = 0.01f;  // share of the full width: close enough to snap
 constexpr float kAlignSeconds = 0.05f;
 constexpr const char* kHide = "HideHealthBar";
+// Every hit starts its own animation under this one name; those already running go on.
+constexpr const char* kAnimateDamage = "AnimateDamage";
 }  // namespace
 
 void HealthBar::Reflect(FieldVisitor& v) {
@@ -66,7 +68,7 @@ void HealthBar::Start() {
 }
 
 void HealthBar::AnimateDamageRoutine(float damageTaken, Vec3) {
-  StartRoutine("AnimateDamage" + std::to_string(animations_++), AnimateDamage(damageTaken));
+  StartRoutine(kAnimateDamage, AnimateDamage(damageTaken));
 }
 
 Routine HealthBar::AnimateDamage(float) {

@@ -39,7 +39,6 @@ class HealthBar : public Component {
   float RemainingWidth() const;
   static void SetWidth(SceneObject* bar, float width);
   static float Width(const SceneObject* bar);
-  int animations_ = 0;
 };
 
 }  // namespace sw

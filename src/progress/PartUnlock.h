@@ -64,7 +64,8 @@ class PartUnlock : public Component {
   static std::string RewardFileName(std::string_view partName);
 
   // "New Plane: <name>" (RewardedPlane), "Plane Shop: <PlaneName of the button file>"
-  // (PremadePlane), otherwise "Unlocked Part: <name>". Reads the premade-plane button file.
+  // (PremadePlane), otherwise "Unlocked Part: <NameText of the part-button file>" (<name> when
+  // the entry has no NameText). Reads the button file.
   static std::string GetRewardText(UnlockType unlockType, std::string_view partName);
 
   // Parts: the button file's TemplateName, AssetBundleName and DisplayCameraDistance.

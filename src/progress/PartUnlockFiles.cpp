@@ -138,8 +138,11 @@ std::string PartUnlock::GetRewardText(UnlockType unlockType, std::string_view pa
           ReadKindButton<PremadePlaneButtonData>(GetJsonFilePath(unlockType, name), name + ".json");
       return "Plane Shop: " + button.PlaneName;
     }
-    default:
-      return "Unlocked Part: " + name;
+    default: {
+      // The name the shop shows for the part; the file name only when the entry has none.
+      const auto button = ReadPartButton(unlockType, GetJsonFilePath(unlockType, name), name + ".json");
+      return "Unlocked Part: " + (button.NameText.empty() ? name : button.NameText);
+    }
   }
 }
 

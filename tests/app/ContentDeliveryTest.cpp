@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/SimRunner.h"
 #include "platform/core/Record.h"
@@ -122,10 +123,25 @@ TEST_F(ContentDeliveryTest, TheIslandsWorldIsDownloadedStoredMergedAndPlayable) 
     EXPECT_NE(std::find(worlds.begin(), worlds.end(), world), worlds.end()) << world;
   const auto meadows = std::find(worlds.begin(), worlds.end(), "Meadows") - worlds.begin();
   EXPECT_TRUE(after.Progress.Worlds[static_cast<std::size_t>(meadows)].Levels[0].Completed);
+  // The new world opens the way the shipped ones do: once the world before it is completed.
+  EXPECT_EQ(after.Progress.Worlds.back().UnlockRequirements, std::vector<std::string>{"Canyons"});
   EXPECT_EQ(after.Money, 1234.0f);
   EXPECT_EQ(fs::ReadText(DataFile("SavedPlanes/Mine.json")), mine);
   for (const auto& name : test::TempFolder::Entries(Data()))
     EXPECT_EQ(name.find(".unpack"), std::string::npos);
+
+  // The downloaded wing is a level's reward: in the shop it is locked and names the level that
+  // wins it in place of its price, as the shipped rewards do.
+  fs::WriteText(folder.File("shop.json"), R"({"steps": [
+      {"waitFor": "ShopPanel/Panel/Tabs/Wings"}, {"tap": "ShopPanel/Panel/Tabs/Wings"}, {"wait": 10},
+      {"expect": {"text": "ShopPanel/Panel/Pages/LiftPage/Content/Gull Wing/Cost/Value",
+                  "contains": "Complete Cliff Top"}},
+      {"expect": {"object": "ShopPanel/Panel/Pages/LiftPage/Content/Gull Wing/Lock", "active": true}},
+      {"expect": {"object": "ShopPanel/Panel/Pages/LiftPage/Content/Gull Wing/CrystalPrice", "active": false}},
+      {"quit": true}]})");
+  const SimRun shop =
+      Game("--scene Workshop --fixed-step --frames 3000 --input-script '" + folder.File("shop.json") + "'");
+  EXPECT_EQ(shop.status, 0) << shop.err;
 
   // A level of the new world, from its bundle.
   const SimRun play =

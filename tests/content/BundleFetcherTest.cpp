@@ -11,6 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/net/RawZip.h"
 #include "platform/ui/Button.h"
+#include "shared/GlobalNames.h"
+#include "shared/RemoteConfigValues.h"
 #include "shared/TextureFile.h"
 
 namespace sw {
@@ -120,6 +122,26 @@ TEST_F(ContentTest, ACachedConfigurationThenTheServersAnswer) {
   EXPECT_EQ(headers.front(), "Internet connection required to update game");
   EXPECT_EQ(headers.back(), "Finished!");
   EXPECT_TRUE(fetcher.downloadResults["IslandsPaint"]);
+}
+
+// The values the rest of the game reads (the community link) come from whichever answer is in
+// use: none before any, the server's, and the cached copy on a later start without a connection.
+TEST_F(ContentTest, TheConfigurationsValuesReachTheGamesStore) {
+  const std::string key(GlobalNames::RemoteConfigDiscordLink);
+  Publish({}, {}, Json{{key, "https://chat.example.org/skywright"}, {"Count", 3}});
+  EXPECT_EQ(RemoteConfigValues::GetString(key), "");
+  Run(StartFetcher());
+  EXPECT_EQ(RemoteConfigValues::GetString(key), "https://chat.example.org/skywright");
+  EXPECT_EQ(RemoteConfigValues::GetString("Count"), "3");  // a value that is no string, as its text
+
+  RemoteConfigValues::Clear();
+  RemoteConfig::Get().Reset();
+  ContentConfig::SetServer("http://127.0.0.1:1");
+  StartFetcher();
+  Frame();  // the fetcher starts
+  for (int i = 0; i < 50 && RemoteConfig::Get().Fetching(); ++i) Frame();
+  EXPECT_EQ(RemoteConfig::Get().Origin(), ConfigOrigin::Cached);
+  EXPECT_EQ(RemoteConfigValues::GetString(key), "https://chat.example.org/skywright");
 }
 
 // One bad download: only its line fails, the others finish, "Finished!" is reached, no file of its

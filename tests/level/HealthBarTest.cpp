@@ -54,5 +54,19 @@ TEST_F(HealthBarTest, AWholeObjectShowsNoBarAndADamagedOneShowsItsLossUntilTheBa
   EXPECT_NEAR(glm::length(bar->GetTransform().Position() - Vec3(0, 3, 0)), 0, 1e-4f);
 }
 
+TEST_F(HealthBarTest, ASecondHitWhileTheFirstIsStillShowingCutsTheBarAgainAndTheDamageFollowsToTheEnd) {
+  Seconds(0.1f);
+  target->Damage(40, Vec3(0));
+  Seconds(0.1f);
+  target->Damage(20, Vec3(0));
+  Seconds(0.1f);
+  EXPECT_NEAR(health->GetTransform().LocalScale().x, 0.4f, 1e-4f);
+  EXPECT_GT(incoming->GetTransform().LocalScale().x, 0.6f);
+  Seconds(2);
+  EXPECT_NEAR(incoming->GetTransform().LocalScale().x, 0.4f, 1e-4f);
+  Seconds(2);
+  EXPECT_FALSE(bar->IsShowing());
+}
+
 }  // namespace
 }  // namespace sw

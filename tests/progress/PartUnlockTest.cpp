@@ -158,8 +158,8 @@ TEST_F(PartUnlockTest, RewardTextAndDisplayDataOfEachType) {
     float distance;
   };
   const std::vector<Case> cases = {
-      {UnlockType::Lift, "Item.json", "Unlocked Part: Item", "TemplateItem", "parts", 2.5f},
-      {UnlockType::Rudder, "Item", "Unlocked Part: Item", "TemplateItem", "parts", 2.5f},
+      {UnlockType::Lift, "Item.json", "Unlocked Part: Shown Item", "TemplateItem", "parts", 2.5f},
+      {UnlockType::Rudder, "Item", "Unlocked Part: Shown Item", "TemplateItem", "parts", 2.5f},
       {UnlockType::PremadePlane, "Item", "Plane Shop: PremadeItem", "PremadeItem", "", 3.5f},
       {UnlockType::RewardedPlane, "Swallow", "New Plane: Swallow", "Swallow", "", 4.5f},
   };
@@ -205,7 +205,7 @@ TEST_F(PartUnlockInLevelTest, AWonLevelUnlocksAtOnceAndShowsTheRewardLater) {
   StartLevel("Level1-1");
   ASSERT_TRUE(handle);
   EXPECT_EQ(unlock->partName, "L_BroadWing");
-  EXPECT_EQ(unlock->rewardText, "Unlocked Part: L_BroadWing");
+  EXPECT_EQ(unlock->rewardText, "Unlocked Part: Shown L_BroadWing");
   EXPECT_EQ(unlock->templateName, "TemplateL_BroadWing");
 
   EndLevel(false);
@@ -219,7 +219,7 @@ TEST_F(PartUnlockInLevelTest, AWonLevelUnlocksAtOnceAndShowsTheRewardLater) {
   EXPECT_EQ(displays, 0);
   RunSeconds(0.4f);
   EXPECT_EQ(displays, 1);
-  EXPECT_EQ(shownText, "Unlocked Part: L_BroadWing");
+  EXPECT_EQ(shownText, "Unlocked Part: Shown L_BroadWing");
 
   EndLevel(true);
   RunSeconds(2);
@@ -356,7 +356,7 @@ TEST_F(RewardDisplayTest, AnItemThatCannotBeBuiltStillShowsTheText) {
   RunSeconds(1.6f);
   const std::string log = Log::StopCapture();
   EXPECT_EQ(displays, 1);
-  EXPECT_EQ(unlock->displayText->text, "Unlocked Part: L_Odd");
+  EXPECT_EQ(unlock->displayText->text, "Unlocked Part: Shown L_Odd");
   EXPECT_FALSE(unlock->displayObject);
   EXPECT_NE(log.find("cannot be shown"), std::string::npos) << log;
 }

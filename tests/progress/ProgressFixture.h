@@ -72,7 +72,7 @@ class ProgressTest : public ::testing::Test {
     button.PlanePartData.TemplateName = "Template" + std::string(name);
     button.PlanePartData.AssetBundleName = "parts";
     button.PlanePartData.Cost = 25;
-    button.NameText = std::string(name);
+    button.NameText = "Shown " + std::string(name);  // the shop's name, unlike the file name
     button.DisplayCameraDistance = 2.5f;
     button.Unlocked = unlocked;
     switch (type) {

@@ -54,9 +54,8 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 }  // namespace
 
-WorldImpl::WorldImpl(Scene& scene)
-    : scene_(scene),
-      filter_(std::make_unique<PairFilter>()),
+WorldImpl::WorldImpl(Scene& /*scene*/)
+    : filter_(std::make_unique<PairFilter>()),
       config_(PoolSizes()),
       dispatcher_(&config_),
       world_(&dispatcher_, &broadphase_, &solver_, &config_) {

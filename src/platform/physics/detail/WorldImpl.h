@@ -294,7 +294,6 @@ class WorldImpl {
   void AddToWorld(BodyRecord& b);
   void RemoveFromWorld(BodyRecord& b);
 
-  Scene& scene_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // outlives the world that calls it
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_;
