@@ -7,6 +7,7 @@
 #include "content/ContentRecords.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
+#include "platform/mesh/Gltf.h"
 #include "platform/net/BundleWriter.h"
 #include "platform/net/Sha256.h"
 #include "shared/PlayerDataRecords.h"
@@ -64,6 +65,7 @@ BundleFile SourceFile(const stdfs::path& root, const stdfs::path& file) {
   out.bytes = fs::ReadBytes(file.string());
   if (out.kind == AssetKind::Scene || out.kind == AssetKind::Template || out.kind == AssetKind::Text)
     ParseJson(std::string(out.bytes.begin(), out.bytes.end()), "'" + file.string() + "'");
+  if (out.kind == AssetKind::Mesh) LoadGltfFromBytes(out.bytes, file.string());  // a mesh the game can read
   return out;
 }
 

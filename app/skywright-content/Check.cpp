@@ -5,6 +5,7 @@
 #include "content/ContentRecords.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
+#include "platform/mesh/Gltf.h"
 #include "platform/net/Bundle.h"
 #include "platform/net/RemoteConfig.h"
 #include "platform/net/Sha256.h"
@@ -48,6 +49,14 @@ std::vector<std::string> Check(const std::string& folder) {
       if (!Sha256Matches(bytes, digest))
         problem("bundle '" + name + "' does not match its SHA-256 in RemoteConfig.json");
       auto bundle = Bundle::OpenBytes(bytes, "bundle '" + name + "'", name);
+      // Meshes read whole, as the game reads them.
+      for (const BundleAsset* mesh : bundle->AllOfKind(AssetKind::Mesh)) {
+        try {
+          LoadGltfFromBytes(bundle->ReadBytes(mesh->name, AssetKind::Mesh), mesh->name);
+        } catch (const std::exception& e) {
+          problem("bundle '" + name + "': " + e.what());
+        }
+      }
       if (use == "part") {
         for (const auto& list : PartBundleLists()) {
           if (!bundle->Find(list.listName, AssetKind::Text)) {

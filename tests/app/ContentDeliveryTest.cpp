@@ -11,14 +11,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/SimRunner.h"
 #include "platform/core/Record.h"
+#include "platform/core/SceneFile.h"
 #include "platform/core/Storage.h"
 #include "platform/core/TempFolder.h"
+#include "platform/mesh/Gltf.h"
+#include "platform/net/LoadedBundles.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
 #include "shared/PlayerDataRecords.h"
 
 #if defined(SKYWRIGHT_CONTENT_PATH) && defined(SKYWRIGHT_GAME_PATH) && defined(SKYWRIGHT_SIM_PATH)
@@ -143,6 +149,23 @@ TEST_F(ContentDeliveryTest, TheIslandsWorldIsDownloadedStoredMergedAndPlayable) 
       Game("--scene Workshop --fixed-step --frames 3000 --input-script '" + folder.File("shop.json") + "'");
   EXPECT_EQ(shop.status, 0) << shop.err;
 
+  // The gull wing, built from the stored part bundle, wears the mesh that bundle carries.
+  {
+    const auto parts = LoadedBundles::Load(DataFile("AssetBundles/IslandsParts"), "IslandsParts");
+    const Mesh shipped =
+        LoadGltfFromBytes(parts->ReadBytes("Part_GullWing.gltf", AssetKind::Mesh), "shipped");
+    const SceneObject& wing = Templates::Get("Templates/PlaneParts", "GullWing");
+    const auto* renderer = const_cast<SceneObject&>(wing).GetComponentInChildren<MeshRenderer>(true);
+    ASSERT_TRUE(renderer && renderer->mesh);
+    EXPECT_EQ(renderer->mesh.name, "Part_GullWing");
+    EXPECT_EQ(renderer->mesh.mesh->GetBounds(), shipped.GetBounds());
+    EXPECT_EQ(renderer->mesh.mesh->positions, shipped.positions);
+    EXPECT_NE(renderer->mesh.mesh->GetBounds(), MeshLibrary::Get("Part_PaperWing")->GetBounds());
+    LoadedBundles::Clear();
+    Templates::ClearCache();
+    MeshLibrary::ClearCache();
+  }
+
   // A level of the new world, from its bundle.
   const SimRun play =
       RunProgram(SKYWRIGHT_SIM_PATH, "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "'",
@@ -174,6 +197,18 @@ TEST_F(ContentDeliveryTest, CheckAndBuildRefuseBadFolders) {
   const SimRun bad = RunProgram(SKYWRIGHT_CONTENT_PATH, "", "check '" + copy + "'", folder.File("err.txt"));
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.out.find("IslandsParts"), std::string::npos) << bad.out;
+  // A source whose part mesh does not read is refused at build time, naming the file.
+  const std::string source = folder.File("source");
+  std::filesystem::copy(std::string(SW_RESOURCE_DIR) + "/../dlc/Islands", source,
+                        std::filesystem::copy_options::recursive);
+  fs::WriteText(source + "/IslandsParts/Meshes/Part_GullWing.gltf",
+                R"({"asset": {"version": "2.0"}, "accessors": [)");
+  const SimRun broken =
+      RunProgram(SKYWRIGHT_CONTENT_PATH, "", "build '" + source + "' '" + folder.File("out") + "'",
+                 folder.File("err.txt"));
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.err.find("Part_GullWing.gltf"), std::string::npos) << broken.err;
+  EXPECT_FALSE(fs::Exists(folder.File("out/IslandsParts")));
   const SimRun missing = RunProgram(SKYWRIGHT_CONTENT_PATH, "",
                                     "build '" + folder.File("nowhere") + "' '" + folder.File("out") + "'",
                                     folder.File("err.txt"));

@@ -6,7 +6,11 @@
 #include "content/AssetBundlePatcher.h"
 #include "content/ContentFixture.h"
 #include "plane/UtilsPersistence.h"
+#include "platform/mesh/Gltf.h"
+#include "platform/mesh/MeshBuilder.h"
 #include "platform/net/LoadedBundles.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/MeshRenderer.h"
 #include "progress/LevelBundleLink.h"
 
 namespace sw {
@@ -57,6 +61,133 @@ TEST_F(ManagerTest, APartTemplateFromABundleLoadsItAndItsDependencyOnce) {
   UtilsPersistence::LoadPlanePartTemplate("FloatWing", "IslandsParts");
   EXPECT_EQ(LoadedBundles::Names(), loaded);
   EXPECT_THROW(UtilsPersistence::LoadPlanePartTemplate("NoSuchPart", "IslandsParts"), SceneFileError);
+}
+
+// The part bundle with FloatWing wearing the mesh `meshName`, and the mesh files given.
+class BundleMeshTest : public ManagerTest {
+ protected:
+  void WritePartBundle(const std::string& meshName, const std::vector<BundleFile>& meshes) {
+    std::string text = *Resources::LoadText("Templates/PlaneParts", "PaperWing");
+    const std::string builtIn = "\"Part_PaperWing\"";
+    ASSERT_NE(text.find(builtIn), std::string::npos);
+    text.replace(text.find(builtIn), builtIn.size(), "\"" + meshName + "\"");
+    std::vector<BundleFile> files = content.bundles["IslandsParts"];
+    for (auto& f : files)
+      if (f.name == "FloatWing") f.bytes = ToBytes(text);
+    files.insert(files.end(), meshes.begin(), meshes.end());
+    WriteBundle(BundlePath("IslandsParts"), "IslandsParts", files);
+  }
+  static BundleFile MeshFile(const std::string& name, std::vector<std::uint8_t> bytes) {
+    return {name, AssetKind::Mesh, "Meshes/" + name, std::move(bytes)};
+  }
+  // A box unlike any part: 3 × 0.2 × 5.
+  static Mesh Slab() { return MeshBuilder::Box(Vec3(3, 0.2f, 5)); }
+  static const MeshRenderer& Renderer(const SceneObject& part) {
+    const MeshRenderer* r = const_cast<SceneObject&>(part).GetComponentInChildren<MeshRenderer>(true);
+    if (!r) throw std::runtime_error("the part has no renderer");
+    return *r;
+  }
+};
+
+TEST_F(BundleMeshTest, APartFromABundleWearsTheMeshItsBundleServes) {
+  // Both formats, named with and without the extension.
+  const struct {
+    const char* meshName;
+    const char* file;
+    GltfFormat format;
+  } cases[] = {{"Part_FloatWing", "Part_FloatWing.glb", GltfFormat::Binary},
+               {"Part_FloatWing", "Part_FloatWing.gltf", GltfFormat::Text},
+               {"Part_FloatWing.glb", "Part_FloatWing.glb", GltfFormat::Binary}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    LoadedBundles::Clear();
+    Templates::ClearCache();
+    WritePartBundle(c.meshName, {MeshFile(c.file, WriteGltfBytes(Slab(), c.format))});
+    const SceneObject& part = UtilsPersistence::LoadPlanePartTemplate("FloatWing", "IslandsParts");
+    const MeshRenderer& renderer = Renderer(part);
+    ASSERT_TRUE(renderer.mesh);
+    EXPECT_EQ(renderer.mesh.name, c.meshName);
+    EXPECT_EQ(renderer.mesh.mesh->GetBounds(), Slab().GetBounds());
+    EXPECT_EQ(renderer.mesh.mesh->TriangleCount(), Slab().TriangleCount());
+  }
+}
+
+TEST_F(BundleMeshTest, ABundleMeshComesBeforeTheResourcesOnlyWhileItsBundleIsLoaded) {
+  const Bounds builtIn = MeshLibrary::Get("Part_PaperWing")->GetBounds();  // cached before the bundle
+  WritePartBundle("Part_PaperWing",
+                  {MeshFile("Part_PaperWing.glb", WriteGltfBytes(Slab(), GltfFormat::Binary))});
+  AssetBundleManager::Instance().LoadAssetBundle("IslandsParts");
+  EXPECT_EQ(MeshLibrary::Get("Part_PaperWing")->GetBounds(), Slab().GetBounds());
+  LoadedBundles::Unload("IslandsParts", true);
+  EXPECT_EQ(MeshLibrary::Get("Part_PaperWing")->GetBounds(), builtIn);
+}
+
+TEST_F(BundleMeshTest, AMeshNoBundleHoldsFallsBackToTheResourcesOrFailsNamingIt) {
+  WritePartBundle("Part_BroadWing", {});  // a built-in mesh: found in the resources
+  const SceneObject& part = UtilsPersistence::LoadPlanePartTemplate("FloatWing", "IslandsParts");
+  ASSERT_TRUE(Renderer(part).mesh);
+  EXPECT_EQ(Renderer(part).mesh.mesh, MeshLibrary::Get("Part_BroadWing"));
+  try {
+    MeshLibrary::Get("Part_Nowhere");
+    ADD_FAILURE() << "a mesh nobody has was found";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("no mesh named 'Part_Nowhere'"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(MeshLibrary::Exists("Part_Nowhere"));
+}
+
+TEST_F(BundleMeshTest, AHostileMeshAssetIsAClearErrorAndNeverWornHalfRead) {
+  const std::vector<std::uint8_t> good = WriteGltfBytes(Slab(), GltfFormat::Binary);
+  Json lying = ParseJson(
+      [&] {
+        const auto text = WriteGltfBytes(Slab(), GltfFormat::Text);
+        return std::string(text.begin(), text.end());
+      }(),
+      "slab");
+  const auto edited = [&](auto edit) {
+    Json j = lying;
+    edit(j);
+    return ToBytes(WriteJson(j));
+  };
+  const struct {
+    const char* label;
+    std::vector<std::uint8_t> bytes;
+    const char* mentions;
+  } cases[] = {
+      {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2),
+       "not a readable glTF"},
+      {"not a mesh", ToBytes("PK this is no glTF"), "not a readable glTF"},
+      {"absurd count", edited([](Json& j) { j["accessors"][0]["count"] = 4000000000u; }),
+       "more than the limit"},
+      {"count past its data", edited([](Json& j) { j["accessors"][0]["count"] = 1000000; }), "past the end"},
+      {"bad index", edited([](Json& j) {
+         j["meshes"][0]["primitives"][0]["attributes"] = Json{{"POSITION", 0}};
+         j["accessors"][0]["count"] = 3;
+       }),
+       "for 3 vertices"},
+      {"buffer file outside", edited([](Json& j) { j["buffers"][0]["uri"] = "../../PlayerData.json"; }), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LoadedBundles::Clear();
+    Templates::ClearCache();
+    MeshLibrary::ClearCache();
+    // Under the name of a built-in mesh: the broken one must not quietly become the built-in one.
+    WritePartBundle("Part_PaperWing", {MeshFile("Part_PaperWing.glb", c.bytes)});
+    const SceneObject& part = UtilsPersistence::LoadPlanePartTemplate("FloatWing", "IslandsParts");
+    EXPECT_FALSE(Renderer(part).mesh) << "a broken mesh was worn";
+    try {
+      MeshLibrary::Get("Part_PaperWing");
+      ADD_FAILURE() << "the broken mesh was read";
+    } catch (const MeshError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("Part_PaperWing.glb"), std::string::npos) << message;
+      EXPECT_NE(message.find("bundle 'IslandsParts'"), std::string::npos) << message;
+      EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+    }
+  }
+  LoadedBundles::Clear();
+  EXPECT_TRUE(MeshLibrary::Get("Part_PaperWing")->IsValid());  // the built-in one again
 }
 
 TEST_F(ManagerTest, ABundleThatCannotLoadIsAFailureNeverLoaded) {

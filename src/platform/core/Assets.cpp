@@ -10,17 +10,24 @@ std::vector<std::shared_ptr<AssetSource>>& Sources() {
   static std::vector<std::shared_ptr<AssetSource>> sources;
   return sources;
 }
+std::uint64_t& SourceGeneration() {
+  static std::uint64_t generation = 0;
+  return generation;
+}
 }  // namespace
 
 void Assets::AddSource(std::shared_ptr<AssetSource> source) {
   Sources().push_back(std::move(source));
+  ++SourceGeneration();
 }
 
 void Assets::RemoveSource(const AssetSource* source) {
-  std::erase_if(Sources(), [source](const auto& s) { return s.get() == source; });
+  if (std::erase_if(Sources(), [source](const auto& s) { return s.get() == source; }) > 0)
+    ++SourceGeneration();
 }
 
 void Assets::ClearSources() {
+  if (!Sources().empty()) ++SourceGeneration();
   Sources().clear();
 }
 
@@ -36,6 +43,18 @@ bool Assets::Exists(std::string_view folder, std::string_view name) {
   for (auto it = sources.rbegin(); it != sources.rend(); ++it)
     if ((*it)->LoadText(folder, name)) return true;
   return Resources::Exists(folder, name);
+}
+
+std::optional<SourcedBytes> Assets::LoadBytesFromSources(std::string_view folder, std::string_view name) {
+  auto& sources = Sources();
+  for (auto it = sources.rbegin(); it != sources.rend(); ++it)
+    if (auto bytes = (*it)->LoadBytes(folder, name))
+      return SourcedBytes{std::move(*bytes), (*it)->SourceName()};
+  return std::nullopt;
+}
+
+std::uint64_t Assets::Generation() {
+  return SourceGeneration();
 }
 
 }  // namespace sw

@@ -14,6 +14,10 @@ namespace sw {
 
 namespace {
 
+// More elements in one accessor than any mesh of the game needs (a part has a few thousand):
+// a count beyond it is refused before anything is made room for.
+constexpr std::size_t kMaxAccessorElements = std::size_t{1} << 22;
+
 // ---------------------------------------------------------------------------------------------
 // File access for tinygltf. Buffers named by a relative URI are read only from the mesh file's own
 // folder or below it; bytes loaded from memory (bundle entries) may not reach files at all.
@@ -84,6 +88,7 @@ class Reader {
     const tinygltf::Accessor& a = Accessor(index, what);
     if (a.type != wantType) Fail(what + " has the wrong element type (" + std::to_string(a.type) + ")");
     const int components = Components(a.type);
+    CheckRange(a, what);  // before the rows are made room for: the count may be a lie
     std::vector<float> out(a.count * static_cast<std::size_t>(components), 0.0f);
     ForEachElement(a, what, [&](std::size_t row, const unsigned char* p, int size) {
       for (int c = 0; c < components; ++c) {
@@ -101,6 +106,7 @@ class Reader {
         a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
       Fail(what + " must be unsigned integers");
     }
+    CheckRange(a, what);
     std::vector<std::uint32_t> out(a.count, 0);
     ForEachElement(a, what, [&](std::size_t row, const unsigned char* p, int) {
       switch (a.componentType) {
@@ -132,7 +138,10 @@ class Reader {
     }
     const tinygltf::Accessor& a = model_.accessors[index];
     if (a.sparse.isSparse) Fail(what + " uses a sparse accessor, which is not supported");
-    if (a.count > std::numeric_limits<std::uint32_t>::max()) Fail(what + " has too many elements");
+    if (a.count > kMaxAccessorElements) {
+      Fail(what + " has " + std::to_string(a.count) + " elements, more than the limit of " +
+           std::to_string(kMaxAccessorElements));
+    }
     if (Components(a.type) == 0) Fail(what + " has an unknown element type");
     if (ComponentSize(a.componentType) == 0) Fail(what + " has an unknown component type");
     return a;
@@ -205,7 +214,24 @@ class Reader {
   // a buffer view reads as zeros.
   template <typename F>
   void ForEachElement(const tinygltf::Accessor& a, const std::string& what, F&& f) const {
-    if (a.count == 0 || a.bufferView < 0) return;
+    const unsigned char* base = nullptr;
+    std::size_t stride = 0;
+    if (!Locate(a, what, base, stride)) return;
+    const int size = ComponentSize(a.componentType);
+    for (std::size_t row = 0; row < a.count; ++row) f(row, base + row * stride, size);
+  }
+
+  void CheckRange(const tinygltf::Accessor& a, const std::string& what) const {
+    const unsigned char* base = nullptr;
+    std::size_t stride = 0;
+    Locate(a, what, base, stride);
+  }
+
+  // The first element's byte and the stride, after checking that the whole strided range lies
+  // inside the buffer view and the view inside its buffer; false when there is nothing to read.
+  bool Locate(const tinygltf::Accessor& a, const std::string& what, const unsigned char*& base,
+              std::size_t& stride) const {
+    if (a.count == 0 || a.bufferView < 0) return false;
     if (static_cast<std::size_t>(a.bufferView) >= model_.bufferViews.size()) {
       Fail(what + " names buffer view " + std::to_string(a.bufferView) + ", which does not exist");
     }
@@ -219,7 +245,7 @@ class Reader {
     }
     const int size = ComponentSize(a.componentType);
     const std::size_t element = static_cast<std::size_t>(size) * Components(a.type);
-    const std::size_t stride = view.byteStride == 0 ? element : view.byteStride;
+    stride = view.byteStride == 0 ? element : view.byteStride;
     if (stride < element) Fail(what + " has a byte stride smaller than one element");
     // Last byte needed: byteOffset + stride × (count − 1) + element, compared without overflow.
     const std::size_t available = view.byteLength;
@@ -227,8 +253,8 @@ class Reader {
         (a.count - 1) > (available - a.byteOffset - element) / stride) {
       Fail(what + " reaches past the end of its buffer view");
     }
-    const unsigned char* base = data.data() + view.byteOffset + a.byteOffset;
-    for (std::size_t row = 0; row < a.count; ++row) f(row, base + row * stride, size);
+    base = data.data() + view.byteOffset + a.byteOffset;
+    return true;
   }
 
   const tinygltf::Model& model_;

@@ -16,6 +16,16 @@ class BundleAssetSource : public AssetSource {
   std::optional<std::string> LoadText(std::string_view folder, std::string_view name) const override {
     return bundle_->TextAt(folder, name);
   }
+  // Binary assets by their folder in the content source: "Meshes", "Sounds", "Textures".
+  std::optional<std::vector<std::uint8_t>> LoadBytes(std::string_view folder,
+                                                     std::string_view name) const override {
+    std::optional<AssetKind> kind;
+    if (folder == "Meshes") kind = AssetKind::Mesh;
+    if (folder == "Sounds") kind = AssetKind::Sound;
+    if (folder == "Textures") kind = AssetKind::Texture;
+    if (!kind || !bundle_->Find(name, *kind)) return std::nullopt;
+    return bundle_->ReadBytes(name, *kind);
+  }
   const std::shared_ptr<Bundle>& Held() const { return bundle_; }
 
  private:

@@ -1,10 +1,13 @@
 #include "platform/render/MeshLibrary.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Storage.h"
 #include "platform/mesh/Gltf.h"
@@ -41,10 +44,64 @@ const std::map<std::string, Builder, std::less<>>& BuiltIns() {
 struct MeshLibraryState {
   std::map<std::string, std::shared_ptr<Mesh>, std::less<>> registered;
   std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
+  std::set<std::string, std::less<>> fromBundles;  // cached names read from a bundle
+  std::uint64_t sourceGeneration = 0;              // Assets::Generation() the cache agrees with
 };
+
+bool MeshInSources(std::string_view name);
+
 MeshLibraryState& GetMeshLibraryState() {
   static MeshLibraryState s;
+  // A bundle loaded or unloaded may bring or take a mesh: what came from a bundle, and what a
+  // bundle now holds under the same name, is read again when next asked for (renderers keep the
+  // meshes they already hold).
+  if (s.sourceGeneration != Assets::Generation()) {
+    s.sourceGeneration = Assets::Generation();
+    std::erase_if(s.cache, [&](const auto& entry) {
+      return s.fromBundles.count(entry.first) > 0 || MeshInSources(entry.first);
+    });
+    s.fromBundles.clear();
+  }
   return s;
+}
+
+// The file names a mesh name stands for: the name itself when it has a glTF extension, else the
+// name with ".glb" and with ".gltf".
+std::vector<std::string> MeshFileCandidates(std::string_view name) {
+  const std::string n(name);
+  if (n.ends_with(".glb") || n.ends_with(".gltf")) return {n};
+  return {n + ".glb", n + ".gltf"};
+}
+
+// The mesh from the first loaded bundle that holds it, newest first; nothing when none does.
+// A mesh file that does not read whole throws MeshError naming the bundle: it is never used in part.
+std::optional<Mesh> MeshFromSources(std::string_view name) {
+  if (!fs::IsPlainFileName(std::string(name))) return std::nullopt;
+  for (const std::string& file : MeshFileCandidates(name)) {
+    std::optional<SourcedBytes> found;
+    try {
+      found = Assets::LoadBytesFromSources("Meshes", file);
+    } catch (const std::exception& e) {
+      throw MeshError("Mesh file '" + file + "': " + e.what());
+    }
+    if (!found) continue;
+    try {
+      return LoadGltfFromBytes(found->bytes, file);
+    } catch (const MeshError& e) {
+      throw MeshError(std::string(e.what()) + " (from " + found->sourceName + ")");
+    }
+  }
+  return std::nullopt;
+}
+
+bool MeshInSources(std::string_view name) {
+  if (!fs::IsPlainFileName(std::string(name))) return false;
+  for (const std::string& file : MeshFileCandidates(name)) try {
+      if (Assets::LoadBytesFromSources("Meshes", file)) return true;
+    } catch (const std::exception&) {
+      return true;  // there, but does not read back: Get says why
+    }
+  return false;
 }
 
 std::optional<std::string> MeshFileName(std::string_view name) {
@@ -63,7 +120,10 @@ std::shared_ptr<Mesh> MeshLibrary::Get(std::string_view name) {
   if (auto it = s.registered.find(name); it != s.registered.end()) return it->second;
   if (auto it = s.cache.find(name); it != s.cache.end()) return it->second;
   std::shared_ptr<Mesh> mesh;
-  if (auto b = BuiltIns().find(name); b != BuiltIns().end()) {
+  if (auto fromBundle = MeshFromSources(name)) {
+    mesh = std::make_shared<Mesh>(std::move(*fromBundle));
+    s.fromBundles.insert(std::string(name));
+  } else if (auto b = BuiltIns().find(name); b != BuiltIns().end()) {
     mesh = std::make_shared<Mesh>(b->second());
   } else if (auto file = MeshFileName(name)) {
     mesh = std::make_shared<Mesh>(LoadGltf(Resources::PathOf("Meshes", *file)));
@@ -80,7 +140,8 @@ std::shared_ptr<Mesh> MeshLibrary::Get(std::string_view name) {
 
 bool MeshLibrary::Exists(std::string_view name) {
   auto& s = GetMeshLibraryState();
-  return s.registered.count(name) || s.cache.count(name) || BuiltIns().count(name) || MeshFileName(name);
+  return s.registered.count(name) || s.cache.count(name) || MeshInSources(name) || BuiltIns().count(name) ||
+         MeshFileName(name);
 }
 
 void MeshLibrary::Register(std::string name, std::shared_ptr<Mesh> mesh) {
@@ -95,6 +156,7 @@ std::vector<std::string> MeshLibrary::BuiltInNames() {
 
 void MeshLibrary::ClearCache() {
   GetMeshLibraryState().cache.clear();
+  GetMeshLibraryState().fromBundles.clear();
 }
 
 void JsonAdapter<MeshRef>::FromJson(const Json& j, MeshRef& m, const std::string& path) {

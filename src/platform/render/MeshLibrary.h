@@ -1,13 +1,17 @@
 #pragma once
 // Meshes by name, for renderers set up in scene and template files ("mesh": "Box").
 //
-// A name is looked up, in this order, among the meshes registered by code (bundles, tools),
-// the built-in procedural shapes, and the glTF files resources/Meshes/<name>.glb or .gltf.
+// A name is looked up, in this order, among the meshes registered by code (tools, tests), the
+// mesh assets of the loaded bundles (newest bundle first; asset "<name>.glb" or "<name>.gltf", or
+// the name itself when it ends so), the built-in procedural shapes, and the glTF files
+// resources/Meshes/<name>.glb or .gltf. A mesh asset that does not read whole is an error, never
+// used in part and never replaced by the resources' mesh of that name.
 // Built-in shapes, each centred on the origin, about one unit across:
 //   "Box" (also "Cube"), "Sphere", "Cylinder" and "Cone" (along x, the cone's tip at +x),
 //   "Capsule" (along x), "Plane" (10 × 10 in x-z, facing +y), "Quad" (1 × 1 in x-y, facing −z,
 //   towards a camera looking along +z), "Wing" (span along z), "Fin", "Propeller".
-// A mesh is built or read once and shared by every renderer that names it.
+// A mesh is built or read once and shared by every renderer that names it; loading or unloading
+// a bundle makes the library read names again when next asked (renderers keep what they hold).
 #include <memory>
 #include <string>
 #include <string_view>

@@ -229,6 +229,15 @@ TEST(Gltf, BrokenFilesAreRefusedNamingTheFile) {
        "wrong element type"},
       {"node loop", edited([](json& f) { f["nodes"][1]["children"] = {0}; }), "reached twice"},
       {"missing mesh", edited([](json& f) { f["nodes"][1]["mesh"] = 7; }), ""},
+      // Counts that would make room for gigabytes before a byte is read.
+      {"absurd vertex count", edited([](json& f) { f["accessors"][0]["count"] = 4000000000u; }),
+       "more than the limit"},
+      {"huge count over a small view", edited([](json& f) { f["accessors"][0]["count"] = 4000000; }),
+       "past the end"},
+      {"absurd index count", edited([](json& f) { f["accessors"][1]["count"] = 3000000000u; }),
+       "more than the limit"},
+      {"index count over a small view", edited([](json& f) { f["accessors"][1]["count"] = 3000000; }),
+       "past the end"},
   };
   for (const Case& c : cases) {
     try {
