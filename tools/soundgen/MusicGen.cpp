@@ -52,12 +52,12 @@ struct Instrument {
   int program;
 };
 constexpr Instrument kInstruments[] = {
-    {"piano", 0},       {"harpsichord", 6}, {"musicbox", 10},  {"vibraphone", 11}, {"bell", 14},
-    {"organ", 16},      {"churchorgan", 19}, {"accordion", 21}, {"harmonica", 22},  {"pluck", 24},
-    {"steelguitar", 25}, {"bass", 33},       {"strings", 48},   {"slowstrings", 49}, {"choir", 52},
-    {"trumpet", 56},    {"brass", 61},      {"horn", 60},      {"oboe", 68},       {"recorder", 74},
-    {"flute", 73},      {"panflute", 75},   {"shakuhachi", 77}, {"square", 80},     {"sitar", 104},
-    {"banjo", 105},     {"shamisen", 106},  {"koto", 107},     {"fiddle", 110},    {"taiko", 116},
+    {"piano", 0},        {"harpsichord", 6},  {"musicbox", 10},   {"vibraphone", 11},  {"bell", 14},
+    {"organ", 16},       {"churchorgan", 19}, {"accordion", 21},  {"harmonica", 22},   {"pluck", 24},
+    {"steelguitar", 25}, {"bass", 33},        {"strings", 48},    {"slowstrings", 49}, {"choir", 52},
+    {"trumpet", 56},     {"brass", 61},       {"horn", 60},       {"oboe", 68},        {"recorder", 74},
+    {"flute", 73},       {"panflute", 75},    {"shakuhachi", 77}, {"square", 80},      {"sitar", 104},
+    {"banjo", 105},      {"shamisen", 106},   {"koto", 107},      {"fiddle", 110},     {"taiko", 116},
 };
 
 int Program(const std::string& name, const std::string& where) {
@@ -89,7 +89,8 @@ int NoteNumber(const std::string& token, const std::string& where) {
     note++, i++;
   else if (token[i] == 'b')
     note--, i++;
-  if (i + 1 != token.size() || token[i] < '0' || token[i] > '8') Fail(where + ": '" + token + "' has no octave");
+  if (i + 1 != token.size() || token[i] < '0' || token[i] > '8')
+    Fail(where + ": '" + token + "' has no octave");
   return note + 12 * (token[i] - '0' + 1);
 }
 
@@ -126,12 +127,14 @@ class Track {
   }
   void Tempo(double bpm) {
     const auto us = static_cast<std::uint32_t>(std::lround(60e6 / bpm));
-    events_.push_back({0, 1, {0xFF, 0x51, 3, std::uint8_t(us >> 16), std::uint8_t(us >> 8), std::uint8_t(us)}});
+    events_.push_back(
+        {0, 1, {0xFF, 0x51, 3, std::uint8_t(us >> 16), std::uint8_t(us >> 8), std::uint8_t(us)}});
   }
   // The whole file: format 0, one track, ending at `endTick`.
   std::vector<std::uint8_t> File(long endTick) {
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const Event& a, const Event& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
+    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+      return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    });
     std::vector<std::uint8_t> track;
     long now = 0;
     auto delta = [&](long tick) {
@@ -149,8 +152,9 @@ class Track {
     }
     delta(std::max(now, endTick));
     track.insert(track.end(), {0xFF, 0x2F, 0});
-    std::vector<std::uint8_t> out{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, kTicksPerQuarter >> 8,
-                                  kTicksPerQuarter & 0xFF, 'M', 'T', 'r', 'k'};
+    std::vector<std::uint8_t> out{
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, kTicksPerQuarter >> 8, kTicksPerQuarter & 0xFF,
+        'M', 'T', 'r', 'k'};
     const auto size = static_cast<std::uint32_t>(track.size());
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(size >> shift));
     out.insert(out.end(), track.begin(), track.end());
@@ -175,7 +179,8 @@ std::vector<std::uint8_t> Write(const Clip& clip, long& frames) {
   if (clip.bass != "none") t.Program(kBass, Program(clip.bass, clip.where), 92);
   t.Program(kDrums, 0, 90);
   for (long bar = 0; bar < bars; ++bar) {
-    const auto chord = ChordNotes(clip.chords[static_cast<std::size_t>(bar) % clip.chords.size()], clip.where);
+    const auto chord =
+        ChordNotes(clip.chords[static_cast<std::size_t>(bar) % clip.chords.size()], clip.where);
     const long at = bar * 8 * kEighth;
     if (clip.bass != "none")
       for (int beat = 0; beat < 4; ++beat) {  // root on 1 and 3, fifth on 2 and 4
@@ -190,9 +195,11 @@ std::vector<std::uint8_t> Write(const Clip& clip, long& frames) {
         char key;
         int note, velocity;
       } kKit[] = {{'k', 36, 104}, {'s', 38, 88}, {'h', 42, 60}, {'t', 45, 84}};
-      const auto hit = std::find_if(std::begin(kKit), std::end(kKit), [&](const auto& k) { return k.key == clip.drums[i]; });
+      const auto hit = std::find_if(std::begin(kKit), std::end(kKit),
+                                    [&](const auto& k) { return k.key == clip.drums[i]; });
       if (clip.drums[i] == '.') continue;
-      if (hit == std::end(kKit)) Fail(clip.where + ": drum '" + std::string(1, clip.drums[i]) + "' is not known");
+      if (hit == std::end(kKit))
+        Fail(clip.where + ": drum '" + std::string(1, clip.drums[i]) + "' is not known");
       const long on = at + static_cast<long>(i) * kEighth;
       t.Note(kDrums, hit->note, hit->velocity, on, on + kEighth / 2);
     }
@@ -204,10 +211,12 @@ std::vector<std::uint8_t> Write(const Clip& clip, long& frames) {
     const std::string& token = clip.melody[i % clip.melody.size()];
     if (token == "-" || token == ".") continue;
     std::size_t held = 1;
-    while (held < clip.melody.size() && clip.melody[(i + held) % clip.melody.size()] == "-" && i + held < steps)
+    while (held < clip.melody.size() && clip.melody[(i + held) % clip.melody.size()] == "-" &&
+           i + held < steps)
       held++;
     const long on = static_cast<long>(i) * kEighth;
-    t.Note(kLead, NoteNumber(token, clip.where), 100, on, on + static_cast<long>(held) * kEighth - kEighth / 8);
+    t.Note(kLead, NoteNumber(token, clip.where), 100, on,
+           on + static_cast<long>(held) * kEighth - kEighth / 8);
   }
   const double seconds = static_cast<double>(end) / kTicksPerQuarter * 60.0 / clip.tempo;
   frames = std::lround(seconds * kRate);
@@ -319,7 +328,8 @@ void WriteWav(const std::string& path, const Wav& w) {
   put(static_cast<std::uint32_t>(w.rate), 4), put(static_cast<std::uint32_t>(w.rate) * channels * 2, 4);
   put(channels * 2, 2), put(16, 2), out.insert(out.end(), {'d', 'a', 't', 'a'}), put(bytes, 4);
   for (double v : w.samples)
-    put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767))), 2);
+    put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767))),
+        2);
   WriteFile(path, out);
 }
 
