@@ -1,48 +1,78 @@
-// The game's music, rendered from the note data in Music.txt by a small synthesiser of our own:
-// each clip is a few bars of melody, chords, bass and drums that loop without a seam (the notes
-// still ringing at the end are folded back over the start).
+// The game's music: the note data in Music.txt written as Standard MIDI files, which fluidsynth
+// renders with a General MIDI soundfont (tools/make-sounds runs the steps), and the rendered
+// clips made to loop without a seam (the notes and echo still ringing at the end are folded back
+// over the start, just as they would sound over the next time round).
 //
-//   musicgen MUSIC.txt OUTPUT_DIR
-// writes OUTPUT_DIR/<Clip>.wav (44.1 kHz, 16-bit mono) for every clip of the file.
+//   musicgen midi MUSIC.txt OUTPUT_DIR
+//     writes OUTPUT_DIR/<Clip>.mid for every clip of the file and OUTPUT_DIR/<Clip>.loop, the
+//     clip's length in frames at 44.1 kHz
+//   musicgen loop RENDERED.wav FRAMES OUTPUT.wav
+//     folds everything after FRAMES back over the start and scales the clip to a peak of 0.7
+//     (16-bit PCM WAV in and out, any channel count)
 //
 // The format, one clip a block (lines starting with # are comments):
 //   clip NAME                 starts a clip
 //   tempo BPM                 quarter notes per minute
-//   lead INSTRUMENT           pluck, bell, brass, flute, square or koto
-//   pad INSTRUMENT            the held chords: brass, flute, organ or none
+//   lead INSTRUMENT           the melody's instrument (see kInstruments)
+//   pad INSTRUMENT            the held chords' instrument, or none
+//   bass INSTRUMENT           the bass line's instrument (default bass), or none
 //   chords C G Am F ...       one chord a bar: a root (C, F#, Bb) with "m" for minor, "d" for
 //                             diminished, "5" for a bare fifth
 //   melody E5 G5 - . ...      eighth notes: a note (C5, F#4, Bb3), "-" holds the one before,
 //                             "." rests, "|" marks a bar and is skipped
 //   drums k.h.s.h.            one bar of eighths, repeated: k kick, s snare, h hat, t tom, . none
-//   repeat N                  the bars are played N times (the melody too)
+//   repeat N                  the bars are played N times (the melody runs on through them)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <numbers>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kRate = 44100;  // Hz
-constexpr double kTau = 2 * std::numbers::pi;
-using Signal = std::vector<double>;
+constexpr int kRate = 44100;           // Hz, the rate fluidsynth is asked to render at
+constexpr int kTicksPerQuarter = 480;  // MIDI time division
+constexpr int kEighth = kTicksPerQuarter / 2;
+constexpr int kTailSeconds = 4;  // rendered past the loop's end, then folded over its start
 
 [[noreturn]] void Fail(const std::string& message) {
   std::fprintf(stderr, "musicgen: %s\n", message.c_str());
   std::exit(1);
 }
 
+// General MIDI programs (0-based) by the names the note data uses.
+struct Instrument {
+  const char* name;
+  int program;
+};
+constexpr Instrument kInstruments[] = {
+    {"piano", 0},        {"harpsichord", 6},  {"musicbox", 10},   {"vibraphone", 11},  {"bell", 14},
+    {"organ", 16},       {"churchorgan", 19}, {"accordion", 21},  {"harmonica", 22},   {"pluck", 24},
+    {"steelguitar", 25}, {"bass", 33},        {"strings", 48},    {"slowstrings", 49}, {"choir", 52},
+    {"trumpet", 56},     {"brass", 61},       {"horn", 60},       {"oboe", 68},        {"recorder", 74},
+    {"flute", 73},       {"panflute", 75},    {"shakuhachi", 77}, {"square", 80},      {"sitar", 104},
+    {"banjo", 105},      {"shamisen", 106},   {"koto", 107},      {"fiddle", 110},     {"taiko", 116},
+};
+
+int Program(const std::string& name, const std::string& where) {
+  for (const Instrument& i : kInstruments)
+    if (name == i.name) return i.program;
+  Fail(where + ": instrument '" + name + "' is not known");
+}
+
 struct Clip {
   std::string name;
+  std::string where;  // file:line of its "clip" line
   double tempo = 120;
   std::string lead = "pluck";
   std::string pad = "none";
+  std::string bass = "bass";
   std::vector<std::string> chords;
   std::vector<std::string> melody;
   std::string drums;
@@ -59,11 +89,12 @@ int NoteNumber(const std::string& token, const std::string& where) {
     note++, i++;
   else if (token[i] == 'b')
     note--, i++;
-  if (i >= token.size() || token[i] < '0' || token[i] > '9') Fail(where + ": '" + token + "' has no octave");
+  if (i + 1 != token.size() || token[i] < '0' || token[i] > '8')
+    Fail(where + ": '" + token + "' has no octave");
   return note + 12 * (token[i] - '0' + 1);
 }
 
-// Root (MIDI, octave 3) and the intervals of a chord name.
+// Root (MIDI, octave 3) and the notes of a chord name.
 std::vector<int> ChordNotes(const std::string& name, const std::string& where) {
   std::string root = name.substr(0, name.size() > 1 && (name[1] == '#' || name[1] == 'b') ? 2 : 1);
   const std::string kind = name.substr(root.size());
@@ -75,125 +106,107 @@ std::vector<int> ChordNotes(const std::string& name, const std::string& where) {
   Fail(where + ": chord '" + name + "' is not known (use C, Cm, Cd or C5)");
 }
 
-double Midi(int note) {
-  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
-}
+// ---- the MIDI file ----
 
-// ---- instruments: a voice's sample at t seconds into a note of `length` seconds ----
+struct Event {
+  long tick;
+  int order;  // at one tick: note-offs, then set-up, then note-ons
+  std::vector<std::uint8_t> bytes;
+};
 
-double Envelope(double t, double length, double attack, double release) {
-  if (t < 0) return 0;
-  double g = t < attack ? t / attack : 1;
-  if (t > length) g *= std::exp(-(t - length) / release);
-  return g;
-}
-
-double Voice(const std::string& kind, double f, double t, double length) {
-  if (kind == "pluck") {  // a plucked string: bright partials that die faster than the body
-    double s = 0;
-    for (int n = 1; n <= 6; ++n) s += std::sin(kTau * n * f * t) * std::exp(-t * (2.5 + n * 1.5)) / n;
-    return s * Envelope(t, length, 0.003, 0.08);
-  }
-  if (kind == "koto") {  // a plucked string bent up a little as it is struck
-    const double bend = 1 + 0.01 * std::exp(-t * 30);
-    double s = 0;
-    for (int n = 1; n <= 5; ++n) s += std::sin(kTau * n * f * bend * t) * std::exp(-t * (3 + n * 2.0)) / n;
-    return s * Envelope(t, length, 0.002, 0.1);
-  }
-  if (kind == "bell") {  // frequency modulation at a non-integer ratio
-    const double mod = 1.8 * std::exp(-t * 4) * std::sin(kTau * f * 3.5 * t);
-    return std::sin(kTau * f * t + mod) * std::exp(-t * 2.2) * Envelope(t, length + 1, 0.002, 0.3);
-  }
-  if (kind == "brass") {
-    const double bright = 0.55 + 0.2 * std::min(1.0, t / 0.08);
-    double s = 0;
-    for (int n = 1; n <= 8; ++n) s += std::pow(bright, n - 1) * std::sin(n * kTau * f * t) / n;
-    return 0.6 * s * Envelope(t, length, 0.04, 0.08);
-  }
-  if (kind == "flute") {  // a near-pure tone with a slow vibrato
-    const double vib = 0.004 * std::sin(kTau * 5 * t) * std::min(1.0, t / 0.3);
-    const double p = kTau * f * t * (1 + vib);
-    return (std::sin(p) + 0.2 * std::sin(2 * p)) * Envelope(t, length, 0.05, 0.1);
-  }
-  if (kind == "square") {  // a soft square wave: odd harmonics only
-    double s = 0;
-    for (int n = 1; n <= 9; n += 2) s += std::sin(n * kTau * f * t) / n;
-    return 0.7 * s * Envelope(t, length, 0.005, 0.05);
-  }
-  if (kind == "organ") {
-    const double p = kTau * f * t;
-    return (std::sin(p) + 0.5 * std::sin(2 * p) + 0.25 * std::sin(3 * p)) * 0.6 *
-           Envelope(t, length, 0.08, 0.2);
-  }
-  Fail("instrument '" + kind + "' is not known");
-}
-
-class Noise {
+class Track {
  public:
-  double Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return static_cast<double>(state_) / 4294967295.0 * 2 - 1;
+  void Note(int channel, int note, int velocity, long on, long off) {
+    if (off <= on) return;
+    events_.push_back({on, 2, {std::uint8_t(0x90 | channel), std::uint8_t(note), std::uint8_t(velocity)}});
+    events_.push_back({off, 0, {std::uint8_t(0x80 | channel), std::uint8_t(note), 0}});
+  }
+  void Program(int channel, int program, int volume) {
+    events_.push_back({0, 1, {std::uint8_t(0xC0 | channel), std::uint8_t(program)}});
+    events_.push_back({0, 1, {std::uint8_t(0xB0 | channel), 7, std::uint8_t(volume)}});
+  }
+  void Tempo(double bpm) {
+    const auto us = static_cast<std::uint32_t>(std::lround(60e6 / bpm));
+    events_.push_back(
+        {0, 1, {0xFF, 0x51, 3, std::uint8_t(us >> 16), std::uint8_t(us >> 8), std::uint8_t(us)}});
+  }
+  // The whole file: format 0, one track, ending at `endTick`.
+  std::vector<std::uint8_t> File(long endTick) {
+    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+      return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+    });
+    std::vector<std::uint8_t> track;
+    long now = 0;
+    auto delta = [&](long tick) {
+      std::uint32_t v = static_cast<std::uint32_t>(tick - now);
+      now = tick;
+      std::uint8_t bytes[5];
+      int n = 0;
+      do bytes[n++] = v & 0x7F, v >>= 7;
+      while (v);
+      while (n--) track.push_back(static_cast<std::uint8_t>(bytes[n] | (n ? 0x80 : 0)));
+    };
+    for (const Event& e : events_) {
+      delta(e.tick);
+      track.insert(track.end(), e.bytes.begin(), e.bytes.end());
+    }
+    delta(std::max(now, endTick));
+    track.insert(track.end(), {0xFF, 0x2F, 0});
+    std::vector<std::uint8_t> out{
+        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, kTicksPerQuarter >> 8, kTicksPerQuarter & 0xFF,
+        'M', 'T', 'r', 'k'};
+    const auto size = static_cast<std::uint32_t>(track.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(size >> shift));
+    out.insert(out.end(), track.begin(), track.end());
+    return out;
   }
 
  private:
-  std::uint32_t state_ = 2463534242u;
+  std::vector<Event> events_;
 };
 
-double Drum(char kind, double t, Noise& noise) {
-  switch (kind) {
-    case 'k': {  // a falling sine thump
-      const double f = 50 + 90 * std::exp(-t * 30);
-      return std::sin(kTau * f * t) * std::exp(-t * 12);
-    }
-    case 's':
-      return (0.7 * noise.Next() + 0.3 * std::sin(kTau * 190 * t)) * std::exp(-t * 18) * 0.6;
-    case 'h':
-      return noise.Next() * std::exp(-t * 60) * 0.25;
-    case 't':
-      return std::sin(kTau * (110 + 40 * std::exp(-t * 20)) * t) * std::exp(-t * 8) * 0.8;
-    default:
-      return 0;
-  }
-}
+constexpr int kLead = 0, kPad = 1, kBass = 2, kDrums = 9;  // channels (9 is GM percussion)
 
-// Adds a voice into `out` at `start` seconds; what runs past the end wraps round to the start,
-// so the clip loops without a seam.
-template <class F>
-void Add(Signal& out, double start, double seconds, double gain, F&& voice) {
-  const auto from = static_cast<std::size_t>(std::lround(start * kRate));
-  const auto count = static_cast<std::size_t>(std::lround(seconds * kRate));
-  for (std::size_t i = 0; i < count; ++i)
-    out[(from + i) % out.size()] += gain * voice(static_cast<double>(i) / kRate);
-}
-
-Signal Render(const Clip& clip) {
-  if (clip.chords.empty()) Fail(clip.name + ": no chords");
-  const double eighth = 30.0 / clip.tempo;  // seconds
-  const std::size_t bars = clip.chords.size() * static_cast<std::size_t>(clip.repeat);
-  const double length = static_cast<double>(bars) * 8 * eighth;
-  Signal out(static_cast<std::size_t>(std::lround(length * kRate)));
-  Noise noise;
-  for (std::size_t bar = 0; bar < bars; ++bar) {
-    const auto chord = ChordNotes(clip.chords[bar % clip.chords.size()], clip.name);
-    const double at = static_cast<double>(bar) * 8 * eighth;
-    for (int beat = 0; beat < 4; ++beat) {  // bass: root on 1 and 3, fifth on 2 and 4
-      const int note = (beat % 2 == 0 ? chord[0] : chord[0] + 7) - 12;
-      Add(out, at + beat * 2 * eighth, 2 * eighth + 0.3, 0.35,
-          [&](double t) { return Voice("pluck", Midi(note), t, 1.6 * eighth); });
-    }
+// The clip as MIDI, and its loop length in frames.
+std::vector<std::uint8_t> Write(const Clip& clip, long& frames) {
+  if (clip.chords.empty()) Fail(clip.where + ": " + clip.name + " has no chords");
+  const long bars = static_cast<long>(clip.chords.size()) * clip.repeat;
+  const long end = bars * 8 * kEighth;
+  Track t;
+  t.Tempo(clip.tempo);
+  t.Program(kLead, Program(clip.lead, clip.where), 110);
+  if (clip.pad != "none") t.Program(kPad, Program(clip.pad, clip.where), 64);
+  if (clip.bass != "none") t.Program(kBass, Program(clip.bass, clip.where), 92);
+  t.Program(kDrums, 0, 90);
+  for (long bar = 0; bar < bars; ++bar) {
+    const auto chord =
+        ChordNotes(clip.chords[static_cast<std::size_t>(bar) % clip.chords.size()], clip.where);
+    const long at = bar * 8 * kEighth;
+    if (clip.bass != "none")
+      for (int beat = 0; beat < 4; ++beat) {  // root on 1 and 3, fifth on 2 and 4
+        const int note = (beat % 2 == 0 ? chord[0] : chord[0] + 7) - 12;
+        const long on = at + beat * 2 * kEighth;
+        t.Note(kBass, note, 84, on, on + 2 * kEighth * 9 / 10);
+      }
     if (clip.pad != "none")
-      for (int note : chord)
-        Add(out, at, 8 * eighth + 0.4, 0.1,
-            [&](double t) { return Voice(clip.pad, Midi(note + 12), t, 8 * eighth); });
-    for (std::size_t i = 0; i < clip.drums.size() && i < 8; ++i)
-      if (clip.drums[i] != '.')
-        Add(out, at + static_cast<double>(i) * eighth, 0.4, 0.5,
-            [&](double t) { return Drum(clip.drums[i], t, noise); });
+      for (int note : chord) t.Note(kPad, note + 12, 56, at, at + 8 * kEighth);
+    for (std::size_t i = 0; i < clip.drums.size() && i < 8; ++i) {
+      static const struct {
+        char key;
+        int note, velocity;
+      } kKit[] = {{'k', 36, 104}, {'s', 38, 88}, {'h', 42, 60}, {'t', 45, 84}};
+      const auto hit = std::find_if(std::begin(kKit), std::end(kKit),
+                                    [&](const auto& k) { return k.key == clip.drums[i]; });
+      if (clip.drums[i] == '.') continue;
+      if (hit == std::end(kKit))
+        Fail(clip.where + ": drum '" + std::string(1, clip.drums[i]) + "' is not known");
+      const long on = at + static_cast<long>(i) * kEighth;
+      t.Note(kDrums, hit->note, hit->velocity, on, on + kEighth / 2);
+    }
   }
-  // The melody: its tokens run on through the repeats, starting over when they run out.
-  const std::size_t steps = bars * 8;
+  // The melody: its tokens run on through the repeats, starting over when they run out; a note
+  // held into the loop's end stops there (the echo carries over the start).
+  const std::size_t steps = static_cast<std::size_t>(bars) * 8;
   for (std::size_t i = 0; !clip.melody.empty() && i < steps; ++i) {
     const std::string& token = clip.melody[i % clip.melody.size()];
     if (token == "-" || token == ".") continue;
@@ -201,16 +214,13 @@ Signal Render(const Clip& clip) {
     while (held < clip.melody.size() && clip.melody[(i + held) % clip.melody.size()] == "-" &&
            i + held < steps)
       held++;
-    const int note = NoteNumber(token, clip.name);
-    const double seconds = static_cast<double>(held) * eighth;
-    Add(out, static_cast<double>(i) * eighth, seconds + 0.5, 0.4,
-        [&](double t) { return Voice(clip.lead, Midi(note), t, seconds * 0.9); });
+    const long on = static_cast<long>(i) * kEighth;
+    t.Note(kLead, NoteNumber(token, clip.where), 100, on,
+           on + static_cast<long>(held) * kEighth - kEighth / 8);
   }
-  double peak = 0;
-  for (double v : out) peak = std::max(peak, std::abs(v));
-  if (peak > 0)
-    for (double& v : out) v *= 0.6 / peak;
-  return out;
+  const double seconds = static_cast<double>(end) / kTicksPerQuarter * 60.0 / clip.tempo;
+  frames = std::lround(seconds * kRate);
+  return t.File(end + std::lround(kTailSeconds * clip.tempo / 60.0 * kTicksPerQuarter));
 }
 
 std::vector<Clip> Parse(const std::string& path) {
@@ -228,6 +238,7 @@ std::vector<Clip> Parse(const std::string& path) {
     if (key == "clip") {
       clips.emplace_back();
       words >> clips.back().name;
+      clips.back().where = where;
       continue;
     }
     if (clips.empty()) Fail(where + ": '" + key + "' before the first clip");
@@ -239,6 +250,8 @@ std::vector<Clip> Parse(const std::string& path) {
       words >> c.lead;
     } else if (key == "pad") {
       words >> c.pad;
+    } else if (key == "bass") {
+      words >> c.bass;
     } else if (key == "drums") {
       words >> c.drums;
     } else if (key == "repeat") {
@@ -251,44 +264,114 @@ std::vector<Clip> Parse(const std::string& path) {
     } else {
       Fail(where + ": unknown line '" + key + "'");
     }
+    if (!words.eof() && words.fail()) Fail(where + ": '" + key + "' has a bad value");
     if (c.tempo < 30 || c.tempo > 300 || c.repeat < 1 || c.repeat > 16)
       Fail(where + ": tempo or repeat out of range");
   }
   return clips;
 }
 
-void WriteWav(const std::string& path, const Signal& s) {
-  std::vector<std::uint8_t> out;
-  auto put16 = [&](std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-  };
-  auto put32 = [&](std::uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
-  };
-  const auto bytes = static_cast<std::uint32_t>(s.size() * 2);
-  tag("RIFF"), put32(36 + bytes), tag("WAVE"), tag("fmt "), put32(16), put16(1), put16(1);
-  put32(kRate), put32(kRate * 2), put16(2), put16(16), tag("data"), put32(bytes);
-  for (double v : s)
-    put16(
-        static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767))));
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) Fail("cannot write '" + path + "'");
+}
+
+// ---- the rendered clip ----
+
+struct Wav {
+  int channels = 0, rate = 0;
+  std::vector<double> samples;  // interleaved, full scale 1
+};
+
+std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+Wav ReadWav(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    Fail("'" + path + "' is not a WAV file");
+  Wav w;
+  int bits = 0;
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    const std::uint32_t size = Le(b, at + 4, 4);
+    if (size > b.size() - at - 8) Fail("'" + path + "' is cut short");
+    if (std::memcmp(b.data() + at, "fmt ", 4) == 0 && size >= 16) {
+      if (Le(b, at + 8, 2) != 1) Fail("'" + path + "' is not PCM");
+      w.channels = static_cast<int>(Le(b, at + 10, 2));
+      w.rate = static_cast<int>(Le(b, at + 12, 4));
+      bits = static_cast<int>(Le(b, at + 22, 2));
+    } else if (std::memcmp(b.data() + at, "data", 4) == 0) {
+      if (bits != 16 || w.channels < 1) Fail("'" + path + "' is not 16-bit PCM");
+      for (std::size_t i = 0; i + 1 < size; i += 2)
+        w.samples.push_back(static_cast<std::int16_t>(Le(b, at + 8 + i, 2)) / 32768.0);
+    }
+    at += 8 + size + (size & 1);
+  }
+  if (w.samples.empty()) Fail("'" + path + "' has no samples");
+  return w;
+}
+
+void WriteWav(const std::string& path, const Wav& w) {
+  std::vector<std::uint8_t> out;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  const auto bytes = static_cast<std::uint32_t>(w.samples.size() * 2);
+  const auto channels = static_cast<std::uint32_t>(w.channels);
+  out.insert(out.end(), {'R', 'I', 'F', 'F'}), put(36 + bytes, 4);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}), put(16, 4), put(1, 2), put(channels, 2);
+  put(static_cast<std::uint32_t>(w.rate), 4), put(static_cast<std::uint32_t>(w.rate) * channels * 2, 4);
+  put(channels * 2, 2), put(16, 2), out.insert(out.end(), {'d', 'a', 't', 'a'}), put(bytes, 4);
+  for (double v : w.samples)
+    put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767))),
+        2);
+  WriteFile(path, out);
+}
+
+void Loop(const std::string& in, long frames, const std::string& outPath) {
+  const Wav rendered = ReadWav(in);
+  if (rendered.rate != kRate) Fail("'" + in + "' is not at 44.1 kHz");
+  const auto channels = static_cast<std::size_t>(rendered.channels);
+  const std::size_t loop = static_cast<std::size_t>(frames) * channels;
+  if (frames < kRate || rendered.samples.size() < loop) Fail("'" + in + "' is shorter than its loop");
+  Wav out = rendered;
+  out.samples.assign(loop, 0);
+  for (std::size_t i = 0; i < rendered.samples.size(); ++i) out.samples[i % loop] += rendered.samples[i];
+  double peak = 0;
+  for (double v : out.samples) peak = std::max(peak, std::abs(v));
+  if (peak < 1e-3) Fail("'" + in + "' is silent");
+  for (double& v : out.samples) v *= 0.7 / peak;
+  WriteWav(outPath, out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: musicgen MUSIC.txt OUTPUT_DIR\n");
-    return 2;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 3 && args[0] == "midi") {
+    for (const Clip& clip : Parse(args[1])) {
+      long frames = 0;
+      const std::string base = args[2] + "/" + clip.name;
+      WriteFile(base + ".mid", Write(clip, frames));
+      const std::string text = std::to_string(frames) + "\n";
+      WriteFile(base + ".loop", std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    return 0;
   }
-  for (const Clip& clip : Parse(argv[1]))
-    WriteWav(std::string(argv[2]) + "/" + clip.name + ".wav", Render(clip));
-  return 0;
+  if (args.size() == 4 && args[0] == "loop") {
+    char* end = nullptr;
+    const long frames = std::strtol(args[2].c_str(), &end, 10);
+    if (end == args[2].c_str() || *end != '\0') Fail("'" + args[2] + "' is not a frame count");
+    Loop(args[1], frames, args[3]);
+    return 0;
+  }
+  std::fprintf(stderr,
+               "usage: musicgen midi MUSIC.txt OUTPUT_DIR\n"
+               "       musicgen loop RENDERED.wav FRAMES OUTPUT.wav\n");
+  return 2;
 }
