@@ -31,7 +31,7 @@ namespace sw {
 class Button;
 class GuiHider;
 class Image;
-class Material;
+struct Material;
 class RectTransform;
 class SceneObject;
 class Texture;

@@ -78,7 +78,7 @@ TEST_F(MainMenuTest, ThePlayButtonsLabelFollowsTheActiveScene) {
   text.text = "";  // whatever the scene file says, the component writes the label
   Frame();
   EXPECT_EQ(text.text, "Play");
-  Scene workshop(std::string(GlobalNames::WorkshopScene));
+  Scene workshop{std::string(GlobalNames::WorkshopScene)};
   Engine::Get().SceneLoaded.Invoke(workshop);
   EXPECT_EQ(text.text, "Workshop");
   label->SetText(std::string(GlobalNames::WorkshopScene), std::string(GlobalNames::MainMenuScene));
