@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/EventPump.h"
 #include "platform/render/RenderError.h"
+#include "platform/render/SystemLinks.h"
 #include "platform/render/Window.h"
 
 namespace sw {
@@ -22,6 +23,11 @@ Window::Window(const WindowOptions& options) {
   throw RenderError("Window '" + options.title + "': " + kNoWindows);
 }
 Window::~Window() = default;
+
+bool SystemLinks::OpenWithSystem(const std::string&, std::string& why) {
+  why = kNoWindows;
+  return false;
+}
 
 Window* Window::Current() {
   return nullptr;

@@ -1,7 +1,5 @@
 #include "platform/render/SystemLinks.h"
 
-#include <SDL2/SDL.h>
-
 #include <cctype>
 
 #include "platform/core/Log.h"
@@ -47,8 +45,8 @@ bool SystemLinks::Open(std::string_view address) {
     return false;
   }
   if (TestOpener()) return TestOpener()(text);
-  if (SDL_OpenURL(text.c_str()) != 0) {
-    Log::Warning("link '" + text + "' could not be opened: " + SDL_GetError());
+  if (std::string why; !OpenWithSystem(text, why)) {
+    Log::Warning("link '" + text + "' could not be opened: " + why);
     return false;
   }
   return true;

@@ -22,6 +22,9 @@ class SystemLinks {
   // Replaces the system's handler (tests record what would have opened); nullptr restores it.
   using Opener = std::function<bool(const std::string& address)>;
   static void SetOpenerForTests(Opener opener);
+  // The system's own handler, in the window system's library (Window.cpp; NoWindow.cpp has none
+  // and says so in `why`). False with the reason in `why` when it could not open the address.
+  static bool OpenWithSystem(const std::string& address, std::string& why);
 };
 
 }  // namespace sw

@@ -7,6 +7,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/RenderError.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SystemLinks.h"
 
 namespace sw {
 namespace {
@@ -16,6 +17,12 @@ std::string SdlError(const char* what) {
   return std::string(what) + ": " + SDL_GetError();
 }
 }  // namespace
+
+bool SystemLinks::OpenWithSystem(const std::string& address, std::string& why) {
+  if (SDL_OpenURL(address.c_str()) == 0) return true;
+  why = SDL_GetError();
+  return false;
+}
 
 Window::Window(const WindowOptions& options) : offscreen_(options.offscreen) {
   if (g_current) throw RenderError("Window '" + options.title + "': a window is already open");
