@@ -21,6 +21,7 @@ constexpr char kRunMagic[8] = {'S', 'K', 'Y', 'R', 'U', 'N', '\r', '\n'};
 constexpr std::size_t kMaxHeaderBytes = 1u << 20;
 constexpr std::size_t kMaxNameLength = 64;
 constexpr float kMaxPlace = 1e6f;      // world units and units per second: far beyond any level
+constexpr float kMaxMotion = 1e9f;     // accelerations of a plane carried by a finger can be large
 constexpr float kMaxAxisValue = 1e3f;  // axes are -1 … 1 and buttons small positive numbers
 constexpr int kMaxPickups = 100000;
 const std::set<std::string, std::less<>> kOutcomes = {"completed", "failed", "stopped", "out_of_area",
@@ -132,6 +133,10 @@ std::vector<std::uint8_t> FlightRecord::Write() const {
        {releasePosition.x, releasePosition.y, releasePosition.z, releaseRotation.w, releaseRotation.x,
         releaseRotation.y, releaseRotation.z, releaseVelocity.x, releaseVelocity.y})
     PutF32(out, f);
+  PutU32(out, static_cast<std::uint32_t>(partMotions.size()));
+  for (const PartMotion& m : partMotions)
+    for (const Vec3& v : {m.lastPosition, m.lastVelocity, m.velocity, m.acceleration})
+      for (int i = 0; i < 3; ++i) PutF32(out, v[i]);
   PutU32(out, launchStep);
   PutU32(out, flightSteps);
   PutU32(out, static_cast<std::uint32_t>(changes.size()));
@@ -207,6 +212,13 @@ FlightRecord FlightRecord::Read(std::span<const std::uint8_t> bytes, std::string
     in.Fail("the release rotation is not a rotation");
   r.releaseVelocity.x = in.F32(kMaxPlace, "the release velocity");
   r.releaseVelocity.y = in.F32(kMaxPlace, "the release velocity");
+  const std::uint32_t motions = in.U32();
+  if (motions > kMaxPlaneParts || motions > r.plane.PlaneParts.size())
+    in.Fail("it holds more part motions than its plane has parts");
+  r.partMotions.resize(motions);
+  for (PartMotion& m : r.partMotions)
+    for (Vec3* v : {&m.lastPosition, &m.lastVelocity, &m.velocity, &m.acceleration})
+      for (int i = 0; i < 3; ++i) (*v)[i] = in.F32(kMaxMotion, "a part's motion");
   r.launchStep = in.U32();
   r.flightSteps = in.U32();
   if (r.launchStep > kMaxRecordedSteps || r.flightSteps > kMaxRecordedSteps)

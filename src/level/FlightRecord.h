@@ -9,6 +9,8 @@
 //   u32       header length, then the header: JSON {gameVersion, level, outcome, pickups,
 //             seconds, hash, axes [names], plane {the plane file}}
 //   9 × f32   release: position x y z, rotation w x y z, velocity x y
+//   u32       part motion count, then each 12 × f32: a measured part's last position, last
+//             velocity, velocity and acceleration at the release (how the plane was carried there)
 //   u32       launch step (fixed steps of the level scene before the release)
 //   u32       flight steps (after the release, up to the end of the flight)
 //   u32       change count, then each change: a varint (steps since the last change << 4 | axis
@@ -50,6 +52,15 @@ struct AxisChange {
   float value = 0;
 };
 
+// What a part's speed measurement (PartAcceleration) held at the release: the drag and the slide
+// back to the launch point leave it there, and the first steps of the flight read it.
+struct PartMotion {
+  Vec3 lastPosition{0};
+  Vec3 lastVelocity{0};
+  Vec3 velocity{0};
+  Vec3 acceleration{0};
+};
+
 struct FlightRecord {
   std::string gameVersion{kGameVersion};
   std::string level;
@@ -62,6 +73,7 @@ struct FlightRecord {
   Vec3 releasePosition{0};
   Quat releaseRotation{1, 0, 0, 0};
   Vec2 releaseVelocity{0};
+  std::vector<PartMotion> partMotions;  // in the plane's part order
   std::uint32_t launchStep = 0;
   std::uint32_t flightSteps = 0;
   std::vector<AxisChange> changes;  // in step order; every axis starts at 0

@@ -4,6 +4,7 @@
 
 #include "flight/ActivePlaneManager.h"
 #include "level/RestartLevelButtonLogic.h"
+#include "plane/PartAcceleration.h"
 #include "plane/PlanePart.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
@@ -58,6 +59,8 @@ void FlightRecorder::OnRelease(SceneObject& plane, Vec3 velocity) {
   run_.releasePosition = plane.GetTransform().Position();
   run_.releaseRotation = plane.GetTransform().Rotation();
   run_.releaseVelocity = Vec2(velocity.x, velocity.y);
+  for (const PartAcceleration* a : plane.GetComponentsInChildren<PartAcceleration>(true))
+    run_.partMotions.push_back({a->lastPosition, a->lastVelocity, a->Velocity, a->Acceleration});
   run_.axes = GameAxes();
   // Axes the plane's parts are bound to beyond the game's four.
   for (const PlanePart* part : plane.GetComponentsInChildren<PlanePart>(true)) {

@@ -7,6 +7,7 @@
 #include "level/FlightRecorder.h"
 #include "level/LevelIntro.h"
 #include "level/ShootLaunchControl.h"
+#include "plane/PartAcceleration.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -115,6 +116,18 @@ LevelReplayReport LevelReplay::Run(const FlightRecord& run) {
     SceneObject* root = manager ? manager->GetActivePlane().root : nullptr;
     if (!l || !r || !root || l->HasLaunched() || r->SceneSteps() != run.launchStep) return;
     root->GetTransform().SetPositionAndRotation(run.releasePosition, run.releaseRotation);
+    const std::vector<PartAcceleration*> measured = root->GetComponentsInChildren<PartAcceleration>(true);
+    if (measured.size() != run.partMotions.size()) {
+      failure = "the run's plane is not the plane its record describes";
+      return;
+    }
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+      const PartMotion& m = run.partMotions[i];
+      measured[i]->lastPosition = m.lastPosition;
+      measured[i]->lastVelocity = m.lastVelocity;
+      measured[i]->Velocity = m.velocity;
+      measured[i]->Acceleration = m.acceleration;
+    }
     l->Release(*root, Vec3(run.releaseVelocity, 0));
     failure.clear();
   });

@@ -8,7 +8,6 @@
 #include "level/FlightRecorder.h"
 #include "level/LaunchMath.h"
 #include "level/LevelDrawing.h"
-#include "plane/PartAcceleration.h"
 #include "plane/PlanePart.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/ComponentRegistry.h"
@@ -173,9 +172,6 @@ Routine ShootLaunchControl::DragAndTossPlane() {
 void ShootLaunchControl::Release(SceneObject& plane, Vec3 velocity) {
   if (FlightRecorder* recorder = Object().GetComponent<FlightRecorder>())
     recorder->OnRelease(plane, velocity);
-  // How the plane was carried to this point (the drag, the slide back) is not part of its flight:
-  // a replay, which lets it go from here at once, flies the same.
-  for (PartAcceleration* a : plane.GetComponentsInChildren<PartAcceleration>(true)) a->StartMoving(velocity);
   ActivePlaneManager::Instance().SimulatePhysics(true, Vec2(velocity.x, velocity.y), &plane,
                                                  publishActivePlaneChanged);
   launched_ = true;

@@ -22,11 +22,4 @@ void PartAcceleration::FixedUpdate() {
   lastPosition = position;
 }
 
-void PartAcceleration::StartMoving(Vec3 velocity) {
-  lastPosition = GetTransform().PositionWithoutCaching() - velocity * Time::FixedDeltaTime();
-  lastVelocity = velocity;
-  Velocity = velocity;
-  Acceleration = Vec3(0);
-}
-
 }  // namespace sw

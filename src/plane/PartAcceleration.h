@@ -18,9 +18,6 @@ class PartAcceleration : public Component {
 
   void Start() override;
   void FixedUpdate() override;
-  // The part starts moving at `velocity` from where it is (a plane let go at the launch point):
-  // the next step measures from that, not from however the part was carried before.
-  void StartMoving(Vec3 velocity);
 };
 
 }  // namespace sw
