@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/VirtualAxes.h"
 #include "shared/EventAggregator.h"
+#include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
 
 namespace sw {
@@ -25,8 +26,6 @@ SW_REGISTER_COMPONENT(FlightRecorder)
 namespace {
 constexpr const char* kRunsFolder = "Replays";
 constexpr std::size_t kReservedChanges = 3000;  // a minute of one axis moving every step
-// The test flight is no level: its runs are not kept.
-constexpr const char* kTestFlightScene = "TestPlane";
 }  // namespace
 
 const std::vector<std::string>& FlightRecorder::GameAxes() {
@@ -130,7 +129,8 @@ void FlightRecorder::Finish(const std::string& outcome) {
   run.seconds = static_cast<float>(flightSteps_ * static_cast<double>(Time::FixedDeltaTime()));
   if (Scene* scene = Object().GetScene()) run.hash = PlaneStateHash(*scene);
   finished_ = std::move(run);
-  if (replaying_ || !hasPlane_ || !writeRunFiles || finished_->level == kTestFlightScene) return;
+  // The test flight is no level: its runs are not kept.
+  if (replaying_ || !hasPlane_ || !writeRunFiles || finished_->level == GlobalNames::TestPlaneScene) return;
   try {
     StoreRun(*finished_);
   } catch (const std::exception& e) {

@@ -33,13 +33,20 @@ void ReplayFrame() {
   Engine::Get().Frame(0);
 }
 
-// PlayerData.json as it was before the replay, put back however the replay ends.
+// PlayerData.json and the crystals as they were before the replay, put back however the replay
+// ends: a level won again while watching pays nothing.
 class PlayerDataKept {
  public:
-  PlayerDataKept() : path_(PlayerDataPersistence::PlayerDataPath()), text_(fs::ReadText(path_)) {}
+  PlayerDataKept()
+      : path_(PlayerDataPersistence::PlayerDataPath()),
+        text_(fs::ReadText(path_)),
+        crystals_(PlayerDataPersistence::Instance().GetCrystalsCurrency()) {}
   ~PlayerDataKept() {
     try {
       fs::WriteTextAtomic(path_, text_);
+      PlayerDataPersistence& persistence = PlayerDataPersistence::Instance();
+      if (const int won = persistence.GetCrystalsCurrency() - crystals_; won != 0)
+        persistence.AdjustCrystalsCurrency(-won);
     } catch (const std::exception&) {
       // the old file stays as the failed write left it: whole (the write is atomic)
     }
@@ -50,6 +57,7 @@ class PlayerDataKept {
  private:
   std::string path_;
   std::string text_;
+  int crystals_;
 };
 
 void ZeroAxes(const FlightRecord& run) {

@@ -88,6 +88,7 @@ TEST_F(FlightRecordTest, ARecordedRunReplaysToTheSameEndAndChangesNothing) {
     EXPECT_EQ(fs::ReadBytes(FlightRecorder::BestRunPath(c.level)), fs::ReadBytes(path));
 
     const std::string progress = PlayerDataText();
+    const int crystals = PlayerDataPersistence::Instance().GetCrystalsCurrency();
     const LevelReplayReport first = LevelReplay::Run(run);
     EXPECT_EQ(first.replayedHash, run.hash);
     // Again in the same process: nothing of the first replay is left to change the second.
@@ -95,6 +96,7 @@ TEST_F(FlightRecordTest, ARecordedRunReplaysToTheSameEndAndChangesNothing) {
     EXPECT_EQ(second.replayedHash, run.hash);
     // Watching pays and records nothing, and writes no run of its own.
     EXPECT_EQ(PlayerDataText(), progress);
+    EXPECT_EQ(PlayerDataPersistence::Instance().GetCrystalsCurrency(), crystals);
     EXPECT_EQ(fs::ReadBytes(FlightRecorder::LastRunPath(c.level)), fs::ReadBytes(path));
   }
 }
