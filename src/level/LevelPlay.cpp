@@ -126,7 +126,10 @@ LevelPlayReport LevelPlay::Run(const LevelPlayOptions& options) {
   if (!launch) throw std::runtime_error("the level '" + options.level + "' has no launch point");
   const long long flightSteps = static_cast<long long>(std::llround(options.seconds / kStep));
   const Handle<FlightRecorder> recorder(scene.FindComponent<FlightRecorder>());
-  if (FlightRecorder* r = recorder.Get()) r->stopAfterSteps = static_cast<std::uint32_t>(flightSteps);
+  if (FlightRecorder* r = recorder.Get()) {
+    r->stopAfterSteps = static_cast<std::uint32_t>(flightSteps);
+    r->writeRunFiles = options.keepRuns;
+  }
 
   // A tap far from the toss area skips the intro.
   Input::Get().FingerDown(kFinger, Vec2(Screen::Width() - 40.f, 40.f));
@@ -253,6 +256,7 @@ float LevelPlay::WinFraction(const LevelPlayOptions& base, const std::vector<Lev
     LevelPlayOptions options = base;
     options.toss = t;
     options.waitForDialog = false;
+    options.keepRuns = false;  // the grid's throws are no player's runs
     const LevelPlayReport report = Run(options);
     if (report.outcome == "completed") ++wins;
     if (outcomes) outcomes->push_back(report.outcome);
