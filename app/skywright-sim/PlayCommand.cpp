@@ -59,9 +59,10 @@ class ScratchFolder {
 }  // namespace
 
 int RunPlay(const SimArguments& arguments) {
-  arguments.Expect(1, "LEVEL",
-                   {"--plane", "--throw", "--axis", "--seconds", "--data-dir", "--trace", "--grid"},
-                   {"--axis", "--plane"});
+  arguments.Expect(
+      1, "LEVEL",
+      {"--plane", "--throw", "--axis", "--seconds", "--data-dir", "--trace", "--grid", "--record"},
+      {"--axis", "--plane"});
   const bool grid = arguments.Option("--grid").has_value();
   const std::vector<std::string> planes = arguments.Values("--plane");
   if (planes.empty()) throw UsageError("'play' needs --plane FILE.json");
@@ -80,6 +81,12 @@ int RunPlay(const SimArguments& arguments) {
   if (const auto t = arguments.Option("--trace")) {
     if (t->empty()) throw UsageError("option --trace needs a file name");
     options.tracePath = *t;
+  }
+
+  if (const auto r = arguments.Option("--record")) {
+    if (r->empty()) throw UsageError("option --record needs a file name");
+    if (grid) throw UsageError("--record writes one run; leave out --grid");
+    options.recordPath = *r;
   }
 
   std::optional<ScratchFolder> scratch;

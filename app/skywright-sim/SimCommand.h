@@ -24,7 +24,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct SimArguments {
-  std::string command;                  // "inspect", "resave", "prefs", "fly", "play"
+  std::string command;                  // "inspect", "resave", "prefs", "fly", "play", "replay"
   std::vector<std::string> positional;  // in order
   // Options with their value, in order ("--data-dir", "DIR"). Every option takes one value but
   // the flags ("--grid"), which get an empty one.
@@ -76,6 +76,7 @@ PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path);
 int RunInspect(const SimArguments& arguments);
 int RunFly(const SimArguments& arguments);
 int RunPlay(const SimArguments& arguments);
+int RunReplay(const SimArguments& arguments);
 int RunResave(const SimArguments& arguments);
 int RunPrefs(const SimArguments& arguments);
 

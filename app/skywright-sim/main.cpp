@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
       status = RunFly(arguments);
     else if (arguments.command == "play")
       status = RunPlay(arguments);
+    else if (arguments.command == "replay")
+      status = RunReplay(arguments);
     else
       throw UsageError("unknown command '" + arguments.command + "'; see --help");
   } catch (const UsageError& e) {

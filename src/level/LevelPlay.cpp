@@ -7,6 +7,7 @@
 #include "flight/ActivePlaneManager.h"
 #include "flight/LastPlaneTracker.h"
 #include "level/FinishLevelTrigger.h"
+#include "level/FlightRecorder.h"
 #include "level/KillObjectives.h"
 #include "level/LaunchMath.h"
 #include "level/LevelIntro.h"
@@ -123,6 +124,12 @@ LevelPlayReport LevelPlay::Run(const LevelPlayOptions& options) {
   LevelIntro* intro = scene.FindComponent<LevelIntro>();
   ShootLaunchControl* launch = scene.FindComponent<ShootLaunchControl>();
   if (!launch) throw std::runtime_error("the level '" + options.level + "' has no launch point");
+  const long long flightSteps = static_cast<long long>(std::llround(options.seconds / kStep));
+  const Handle<FlightRecorder> recorder(scene.FindComponent<FlightRecorder>());
+  if (FlightRecorder* r = recorder.Get()) {
+    r->stopAfterSteps = static_cast<std::uint32_t>(flightSteps);
+    r->writeRunFiles = options.keepRuns;
+  }
 
   // A tap far from the toss area skips the intro.
   Input::Get().FingerDown(kFinger, Vec2(Screen::Width() - 40.f, 40.f));
@@ -163,7 +170,6 @@ LevelPlayReport LevelPlay::Run(const LevelPlayOptions& options) {
 
   RestartLevelButtonLogic* restart = scene.FindComponent<RestartLevelButtonLogic>();
   const Handle<RestartLevelButtonLogic> restartHandle(restart);
-  const long long flightSteps = static_cast<long long>(std::llround(options.seconds / kStep));
   Vec3 last = root ? root->GetTransform().Position() : Vec3(0);
   double distance = 0;
   long long step = 0;
@@ -221,6 +227,13 @@ LevelPlayReport LevelPlay::Run(const LevelPlayOptions& options) {
   report.moneyAfter = PlayerDataPersistence::Instance().GetPlayerMoney();
   for (const auto& [name, value] : options.axes) VirtualAxes::Set(name, 0);
   Time::SetTimeScale(1);
+  if (!options.recordPath.empty()) {
+    const FlightRecorder* r = recorder.Get();
+    if (!r || !r->Finished() || !r->HasPlane())
+      throw std::runtime_error("the flight of level '" + options.level +
+                               "' was not recorded (was the plane thrown?)");
+    r->Finished()->WriteFile(options.recordPath);
+  }
   Input::Get().Reset();
   return report;
 }
@@ -243,6 +256,7 @@ float LevelPlay::WinFraction(const LevelPlayOptions& base, const std::vector<Lev
     LevelPlayOptions options = base;
     options.toss = t;
     options.waitForDialog = false;
+    options.keepRuns = false;  // the grid's throws are no player's runs
     const LevelPlayReport report = Run(options);
     if (report.outcome == "completed") ++wins;
     if (outcomes) outcomes->push_back(report.outcome);

@@ -25,6 +25,8 @@ struct LevelPlayOptions {
   double seconds = 60;                              // of flight after the launch (or of waiting without one)
   bool waitForDialog = true;                        // after the level ends, run on until its dialog shows
   std::string tracePath;                            // "" = no trace; else one JSON line per step
+  bool keepRuns = true;    // the run is kept as the level's last (and best) run, as the game keeps it
+  std::string recordPath;  // "" = none; else the run is written there (FlightRecord)
 };
 
 struct LevelPlayReport {

@@ -5,6 +5,7 @@
 
 #include "flight/ActivePlaneManager.h"
 #include "flight/InputWrapper.h"
+#include "level/FlightRecorder.h"
 #include "level/LaunchMath.h"
 #include "level/LevelDrawing.h"
 #include "plane/PlanePart.h"
@@ -52,6 +53,7 @@ void ShootLaunchControl::Start() {
     line->endWidth = 0.02f;
   }
   lineRenderer = Handle<LineRenderer>(line);
+  if (!Object().GetComponent<FlightRecorder>()) Object().AddComponent<FlightRecorder>();
   if (AudioSource* audio = audioSource.Get()) {
     startPitch = audio->Pitch();
     maxVolume = audio->Volume();
@@ -162,15 +164,21 @@ Routine ShootLaunchControl::DragAndTossPlane() {
       co_await NextFrame();
       continue;
     }
-    ActivePlaneManager::Instance().SimulatePhysics(true, Vec2(velocity.x, velocity.y), plane,
-                                                   publishActivePlaneChanged);
-    launched_ = true;
-    EventAggregator::Instance().PlaneLaunchedEvent.Invoke(plane);
-    CurrentTouchMode::Instance().SetTouchMode(TouchMode::Default, nullptr);
-    StopRoutine(kStopAudioRoutine);
-    StartRoutine(kStopAudioRoutine, StopAudio());
+    Release(*plane, velocity);
     co_return;
   }
+}
+
+void ShootLaunchControl::Release(SceneObject& plane, Vec3 velocity) {
+  if (FlightRecorder* recorder = Object().GetComponent<FlightRecorder>())
+    recorder->OnRelease(plane, velocity);
+  ActivePlaneManager::Instance().SimulatePhysics(true, Vec2(velocity.x, velocity.y), &plane,
+                                                 publishActivePlaneChanged);
+  launched_ = true;
+  EventAggregator::Instance().PlaneLaunchedEvent.Invoke(&plane);
+  CurrentTouchMode::Instance().SetTouchMode(TouchMode::Default, nullptr);
+  StopRoutine(kStopAudioRoutine);
+  StartRoutine(kStopAudioRoutine, StopAudio());
 }
 
 void ShootLaunchControl::DrawArrow(Vec3 startPoint, Vec3 endPoint, float powerPercentage) {

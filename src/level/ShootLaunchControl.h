@@ -50,6 +50,9 @@ class ShootLaunchControl : public Component {
   void DrawArrow(Vec3 startPoint, Vec3 endPoint, float powerPercentage);
   void SetSpeedText(float powerPercentage, Color textColor);
   Routine DragAndTossPlane();
+  // Lets the plane go from where it is with `velocity`: its flight physics starts and the launch
+  // is announced (the throw's end, and a replay's start).
+  void Release(SceneObject& plane, Vec3 velocity);
   bool IsPlaneInTossArea() const;
   void PlayAudio(Vec2 velocity);
   Routine StopAudio();

@@ -1,0 +1,270 @@
+// Recorded level flights: a run written by a played level replays to the same end, is kept as the
+// level's last and best run, stays small, and a damaged or hostile run file is refused whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "LevelFixture.h"
+#include "level/FlightRecord.h"
+#include "level/FlightRecorder.h"
+#include "level/LevelPlay.h"
+#include "level/LevelReplay.h"
+#include "platform/core/Record.h"
+
+namespace sw {
+namespace {
+
+using Axes = std::vector<std::pair<std::string, float>>;
+
+class FlightRecordTest : public test::LevelFixture {
+ protected:
+  LevelPlayReport PlayAndRecord(const std::string& level, const std::string& plane, LevelThrow toss,
+                                const Axes& axes, const std::string& path) {
+    LevelPlayOptions options;
+    options.level = level;
+    options.plane = ShippedPlane(plane);
+    options.toss = toss;
+    options.axes = axes;
+    options.seconds = 30;
+    options.waitForDialog = false;
+    options.recordPath = path;
+    return LevelPlay::Run(options);
+  }
+  // A run as the game writes one, without flying it.
+  static FlightRecord SmallRun() {
+    FlightRecord r;
+    r.level = "Level1-1";
+    r.outcome = "completed";
+    r.pickups = 2;
+    r.seconds = 0.1f;
+    r.hash = "0123456789abcdef";
+    r.axes = FlightRecorder::GameAxes();
+    r.plane = ShippedPlane("Dart");
+    r.releasePosition = Vec3(-3.5f, 2.25f, 0);
+    r.releaseRotation = Quat(0.984f, 0, 0, 0.17803f);
+    r.releaseVelocity = Vec2(30.5f, 11);
+    r.partMotions = {{Vec3(1, 2, 0), Vec3(-1, 0, 0), Vec3(3, 0, 0), Vec3(250, -10, 0)}};
+    r.launchStep = 40;
+    r.flightSteps = 5;
+    r.changes = {{0, 1, 1.f}, {0, 0, -0.25f}, {3, 0, 0.5f}, {5, 2, 1.f}};
+    return r;
+  }
+};
+
+struct ReplayCase {
+  const char* level;
+  const char* plane;
+  LevelThrow toss;
+  Axes axes;
+};
+
+// A meadow with a motor, the cannon ridge (shots fly at the plane) and the finale won by the gun.
+const ReplayCase kReplays[] = {
+    {"Level1-3", "Biplane", {20, 0.8f}, {{"HorizontalStick2", 1}}},
+    {"Level2-3", "Interceptor", {0, 0.5f}, {{"HorizontalStick2", 1}}},
+    {"Level2-4", "Interceptor", {0, 0.4f}, {{"AButton", 1}}},
+};
+
+TEST_F(FlightRecordTest, ARecordedRunReplaysToTheSameEndAndChangesNothing) {
+  for (const ReplayCase& c : kReplays) {
+    SCOPED_TRACE(c.level);
+    const std::string path = data_.File(std::string(c.level) + ".skyrun");
+    const LevelPlayReport played = PlayAndRecord(c.level, c.plane, c.toss, c.axes, path);
+    ASSERT_EQ(played.outcome, "completed");
+    const FlightRecord run = FlightRecord::ReadFile(path);
+    EXPECT_EQ(run.level, c.level);
+    EXPECT_EQ(run.outcome, played.outcome);
+    EXPECT_EQ(run.pickups, played.pickups);
+    EXPECT_NEAR(run.flightSteps * 0.02, played.seconds, 1e-3);
+    EXPECT_EQ(run.plane.PlanePresentationData.PlaneName, c.plane);  // the plane file as launched
+    ASSERT_FALSE(run.changes.empty());                              // the held axis, from the first step on
+    EXPECT_EQ(run.changes.front().step, 0u);
+    // The game kept it as the level's last and best run.
+    EXPECT_EQ(fs::ReadBytes(FlightRecorder::LastRunPath(c.level)), fs::ReadBytes(path));
+    EXPECT_EQ(fs::ReadBytes(FlightRecorder::BestRunPath(c.level)), fs::ReadBytes(path));
+
+    const std::string progress = PlayerDataText();
+    const int crystals = PlayerDataPersistence::Instance().GetCrystalsCurrency();
+    const LevelReplayReport first = LevelReplay::Run(run);
+    EXPECT_EQ(first.replayedHash, run.hash);
+    // Again in the same process: nothing of the first replay is left to change the second.
+    const LevelReplayReport second = LevelReplay::Run(run);
+    EXPECT_EQ(second.replayedHash, run.hash);
+    // Watching pays and records nothing, and writes no run of its own.
+    EXPECT_EQ(PlayerDataText(), progress);
+    EXPECT_EQ(PlayerDataPersistence::Instance().GetCrystalsCurrency(), crystals);
+    EXPECT_EQ(fs::ReadBytes(FlightRecorder::LastRunPath(c.level)), fs::ReadBytes(path));
+  }
+}
+
+TEST_F(FlightRecordTest, AReplayOfAnotherFlightMissesTheRecordedEnd) {
+  const std::string path = data_.File("run.skyrun");
+  PlayAndRecord("Level1-3", "Biplane", {20, 0.8f}, {{"HorizontalStick2", 1}}, path);
+  FlightRecord run = FlightRecord::ReadFile(path);
+  run.changes.front().value = 0.9f;  // a little less throttle
+  EXPECT_NE(LevelReplay::Run(run).replayedHash, run.hash);
+}
+
+TEST_F(FlightRecordTest, TheBestRunIsKeptBesideTheLastOne) {
+  FlightRecord best = SmallRun();
+  best.pickups = 3;
+  best.flightSteps = 500;
+  FlightRecorder::StoreRun(best);
+  struct Case {
+    const char* what;
+    std::function<void(FlightRecord&)> change;
+    bool better;
+  };
+  const Case cases[] = {
+      {"fewer pickups", [](FlightRecord& r) { r.pickups = 2; }, false},
+      {"more pickups, slower",
+       [](FlightRecord& r) {
+         r.pickups = 4;
+         r.flightSteps = 900;
+       },
+       true},
+      {"as many pickups, faster", [](FlightRecord& r) { r.flightSteps = 400; }, true},
+      {"as many pickups, as fast", [](FlightRecord&) {}, false},
+      {"not completed, more pickups",
+       [](FlightRecord& r) {
+         r.outcome = "stopped";
+         r.pickups = 9;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlightRecord run = best;
+    c.change(run);
+    run.hash = "00000000000000aa";  // tells the files apart
+    EXPECT_EQ(run.IsBetterThan(best), c.better);
+    FlightRecorder::StoreRun(run);
+    EXPECT_EQ(FlightRecord::ReadFile(FlightRecorder::LastRunPath("Level1-1")).hash, run.hash);
+    EXPECT_EQ(FlightRecord::ReadFile(FlightRecorder::BestRunPath("Level1-1")).hash,
+              c.better ? run.hash : best.hash);
+    fs::Delete(FlightRecorder::BestRunPath("Level1-1"));  // back to the first best
+    FlightRecorder::StoreRun(best);
+  }
+  // A damaged best run gives way to the next one.
+  fs::WriteText(FlightRecorder::BestRunPath("Level1-1"), "SKYRUN");
+  FlightRecord worse = best;
+  worse.pickups = 0;
+  FlightRecorder::StoreRun(worse);
+  EXPECT_EQ(FlightRecord::ReadFile(FlightRecorder::BestRunPath("Level1-1")).pickups, 0);
+}
+
+TEST_F(FlightRecordTest, ARunReadsBackBitForBit) {
+  const FlightRecord r = SmallRun();
+  const std::vector<std::uint8_t> bytes = r.Write();
+  const FlightRecord back = FlightRecord::Read(bytes, "run.skyrun");
+  EXPECT_EQ(back.Write(), bytes);
+  EXPECT_EQ(back.releaseRotation, r.releaseRotation);
+  ASSERT_EQ(back.changes.size(), r.changes.size());
+  for (std::size_t i = 0; i < r.changes.size(); ++i) {
+    EXPECT_EQ(back.changes[i].step, r.changes[i].step);
+    EXPECT_EQ(back.changes[i].axis, r.changes[i].axis);
+    EXPECT_EQ(back.changes[i].value, r.changes[i].value);
+  }
+}
+
+TEST_F(FlightRecordTest, AMinuteOfFlightWithTheStickMovingIsSmall) {
+  FlightRecord r = SmallRun();
+  r.plane = ShippedPlane("Biplane");
+  r.flightSteps = 3000;
+  r.changes.clear();
+  r.changes.push_back({0, 1, 1.f});  // full throttle
+  // The stick moves on every second step all the minute; a button is pressed and let go now and then.
+  for (std::uint32_t step = 0; step < r.flightSteps; step += 2)
+    r.changes.push_back({step, 0, std::sin(static_cast<float>(step) * 0.01f)});
+  for (std::uint32_t step = 100; step < r.flightSteps; step += 300) {
+    r.changes.push_back({step, 2, 1.f});
+    r.changes.push_back({step, 2, 0.f});
+  }
+  std::stable_sort(r.changes.begin(), r.changes.end(),
+                   [](const AxisChange& a, const AxisChange& b) { return a.step < b.step; });
+  EXPECT_LT(r.Write().size(), 20u * 1024);
+}
+
+TEST_F(FlightRecordTest, ADamagedOrHostileRunIsRefusedWhole) {
+  const std::vector<std::uint8_t> good = SmallRun().Write();
+  const std::size_t headerEnd = 16 + (good[12] | good[13] << 8 | good[14] << 16);
+  const auto Changed = [&](const std::function<void(FlightRecord&)>& change) {
+    FlightRecord r = SmallRun();
+    change(r);
+    return r.Write();
+  };
+  const auto Patched = [&](std::size_t at, std::uint32_t value) {
+    std::vector<std::uint8_t> b = good;
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return b;
+  };
+  PlaneTreeJsonFormat badPlane = ShippedPlane("Dart");
+  badPlane.PlaneParts.push_back(badPlane.PlaneParts.front());  // a PartID twice
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* message;
+  };
+  const std::size_t changesAt = headerEnd + 9 * 4 + 4 + 12 * 4 + 8;  // the change count
+  std::vector<Case> cases = {
+      {"empty", {}, "ends early"},
+      {"not a run", std::vector<std::uint8_t>(good.size(), 'x'), "not a Skywright run file"},
+      {"another format", Patched(8, 2), "run format 2"},
+      {"absurd header", Patched(12, 0x7FFFFFFF), "header is larger"},
+      {"another game version", Changed([](FlightRecord& r) { r.gameVersion = "0.0"; }),
+       "recorded by Skywright 0.0 and this is"},
+      {"a level that is no name", Changed([](FlightRecord& r) { r.level = "../PlayerData"; }),
+       "level is not a name"},
+      {"an unknown outcome", Changed([](FlightRecord& r) { r.outcome = "won"; }), "outcome"},
+      {"a bad hash", Changed([](FlightRecord& r) { r.hash = "xyz"; }), "hash"},
+      {"an axis twice", Changed([](FlightRecord& r) { r.axes[1] = r.axes[0]; }), "twice"},
+      {"too many axes", Changed([](FlightRecord& r) { r.axes.resize(kMaxRecordedAxes + 1, "Axis"); }),
+       "more control axes"},
+      {"a plane that fails its checks", Changed([&](FlightRecord& r) { r.plane = badPlane; }),
+       "appears twice"},
+      {"a release in no place", Changed([&](FlightRecord& r) { r.releasePosition.x = nan; }),
+       "release position"},
+      {"a rotation that is none", Changed([](FlightRecord& r) { r.releaseRotation = Quat(2, 0, 0, 0); }),
+       "not a rotation"},
+      {"more part motions than parts", Changed([](FlightRecord& r) { r.partMotions.resize(50); }),
+       "more part motions"},
+      {"an endless flight", Changed([](FlightRecord& r) { r.flightSteps = kMaxRecordedSteps + 1; }),
+       "longer"},
+      {"absurd change count", Patched(changesAt, 0xFFFFFFF0u), "more control changes"},
+      {"a change of no axis", Changed([](FlightRecord& r) { r.changes.back().axis = 9; }),
+       "names no recorded axis"},
+      {"a change after the end", Changed([](FlightRecord& r) { r.changes.back().step = 6; }),
+       "after the end"},
+      {"a value that is no number", Changed([&](FlightRecord& r) { r.changes.back().value = nan; }),
+       "control value"},
+      {"bytes after the end", {}, "goes on after"},
+  };
+  cases.back().bytes = good;
+  cases.back().bytes.push_back(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      FlightRecord::Read(c.bytes, "run.skyrun");
+      ADD_FAILURE() << "read";
+    } catch (const FlightRecordError& e) {
+      EXPECT_NE(std::strstr(e.what(), c.message), nullptr) << e.what();
+      EXPECT_NE(std::strstr(e.what(), "run.skyrun"), nullptr) << e.what();
+    }
+  }
+  // Cut off anywhere, it is refused.
+  for (std::size_t n = 0; n < good.size(); n += 5) {
+    const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_THROW(FlightRecord::Read(cut, "run.skyrun"), FlightRecordError) << n;
+  }
+  // A file that is not there, or a folder.
+  EXPECT_THROW(FlightRecord::ReadFile(data_.File("none.skyrun")), FlightRecordError);
+  EXPECT_THROW(FlightRecord::ReadFile(data_.Path()), FlightRecordError);
+}
+
+}  // namespace
+}  // namespace sw
