@@ -47,7 +47,10 @@ TEST_P(WorkshopCornerTest, TheCornerButtonsNeverCoverOneAnother) {
   for (std::size_t i = 0; i < rects.size(); ++i)
     for (std::size_t j = i + 1; j < rects.size(); ++j) {
       const Rect overlap = rects[i].Intersect(rects[j]);
-      EXPECT_FALSE(overlap.width > 0.5f && overlap.height > 0.5f) << paths[i] << " covers " << paths[j];
+      EXPECT_FALSE(overlap.width > 0.5f && overlap.height > 0.5f)
+          << paths[i] << " (" << rects[i].x << ", " << rects[i].y << ", " << rects[i].width << " x "
+          << rects[i].height << ") covers " << paths[j] << " (" << rects[j].x << ", " << rects[j].y << ", "
+          << rects[j].width << " x " << rects[j].height << ")";
     }
 }
 
