@@ -30,6 +30,14 @@
 namespace sw {
 namespace {
 
+// How the lit shader looks the shadow map up.
+struct ShadowLookup {
+  bool on = false;
+  Mat4 matrix{1};    // world to the shadow map's texture and depth
+  float texel = 0;   // a texel of the map in its texture coordinates
+  float offset = 0;  // world units along the normal before looking up the map
+};
+
 struct RendererState {
   std::uint64_t generation = 0;
   GpuMeshCache meshes;
@@ -41,6 +49,8 @@ struct RendererState {
   unsigned shadowFbo = 0;  // the sun's shadow map (PostProcessing.h): depth only
   unsigned shadowTexture = 0;
   int shadowSize = 0;
+  const Camera* shadowDrawnFor = nullptr;
+  ShadowLookup shadowLookup;  // whose map is in it, drawn ahead of the frame (Render)
   bool frameDrawn = false;
   RenderStats stats;
   std::shared_ptr<Mesh> ground;
@@ -110,10 +120,7 @@ struct Pass {
   int cullingMask = -1;
   LightingSetup light;
   const SkyAndGround* sky = nullptr;
-  bool shadows = false;
-  Mat4 shadowMatrix{1};    // world to the shadow map's texture and depth
-  float shadowTexel = 0;   // a texel of the map in its texture coordinates
-  float shadowOffset = 0;  // world units along the normal before looking up the map
+  ShadowLookup shadow;
   std::unordered_set<const ShaderProgram*> prepared;
 };
 
@@ -128,8 +135,8 @@ void Prepare(ShaderProgram& program, Pass& pass) {
   program.Set("uAmbientGround", pass.light.ambientGround);
   program.Set("uMainTex", 0);
   program.Set("uShadowMap", 1);
-  program.Set("uShadowMatrix", pass.shadowMatrix);
-  program.Set("uShadow", Vec3(pass.shadows ? 1.0f : 0.0f, pass.shadowTexel, pass.shadowOffset));
+  program.Set("uShadowMatrix", pass.shadow.matrix);
+  program.Set("uShadow", Vec3(pass.shadow.on ? 1.0f : 0.0f, pass.shadow.texel, pass.shadow.offset));
   if (pass.sky && pass.sky->fog) {
     program.Set("uFogColor", Vec4(Rgb(pass.sky->skyHorizonColor), 1));
     program.Set("uFogRange", Vec2(pass.sky->fogStart, pass.sky->fogEnd));
@@ -236,7 +243,7 @@ struct Queued {
 };
 
 void DrawSolid(Scene& scene, Camera& camera, RendererState& s, struct Pass& pass, const Mat4& proj);
-void DrawShadowMap(Scene& scene, RendererState& s, struct Pass& pass);
+ShadowLookup DrawShadowMap(Scene& scene, RendererState& s, const Camera& camera);
 void DrawEffects(Scene& scene, RendererState& s, struct Pass& pass);
 
 // What one DrawCamera call draws: everything, or (for the depth of field, which blurs the solid
@@ -245,6 +252,16 @@ enum class CameraPart { All, Solid, Effects };
 
 void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target, CameraPart part = CameraPart::All) {
   RendererState& s = S();
+  // The camera's shadow map, unless Render drew it ahead of the frame; the effects have none.
+  ShadowLookup shadow;
+  if (part != CameraPart::Effects && PostProcessing::Shadows().enabled) {
+    if (s.shadowDrawnFor == &camera) {
+      shadow = s.shadowLookup;
+    } else {
+      shadow = DrawShadowMap(scene, s, camera);
+    }
+  }
+  s.shadowDrawnFor = nullptr;
   target.Bind();
   if (part != CameraPart::Effects) s.stats.cameras++;
 
@@ -271,13 +288,10 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target, CameraPart p
   pass.light = LightingSetup::From(scene);
   pass.sky = SkyAndGround::Main(scene);
 
-  if (part != CameraPart::Effects && PostProcessing::Shadows().enabled) {
-    DrawShadowMap(scene, s, pass);
-    target.Bind();
-  }
+  pass.shadow = shadow;
   // The map stays on unit 1 (nothing there without shadows, so no stale picture is compared).
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, pass.shadows ? s.shadowTexture : 0);
+  glBindTexture(GL_TEXTURE_2D, pass.shadow.on ? s.shadowTexture : 0);
   glActiveTexture(GL_TEXTURE0);
 
   if (part != CameraPart::Effects) DrawSolid(scene, camera, s, pass, proj);
@@ -337,16 +351,20 @@ void EnsureShadowMap(RendererState& s, int size) {
 
 // The sun's view of the square ahead of the camera (PostProcessing.h), into the shadow map; sets
 // the pass's lookup of it.
-void DrawShadowMap(Scene& scene, RendererState& s, Pass& pass) {
+ShadowLookup DrawShadowMap(Scene& scene, RendererState& s, const Camera& camera) {
+  const Transform& t = camera.GetTransform();
+  const Vec3 cameraPos = t.Position();
+  const Vec3 cameraForward = t.Forward();
+  const LightingSetup light = LightingSetup::From(scene);
   const ShadowSettings& settings = PostProcessing::Shadows();
   const int size = std::clamp(settings.mapSize, 64, 4096);
   const float half = std::max(settings.distance, 1.0f) * 0.5f;
   const float depth = std::max(half * 2, 300.0f);  // along the light, centred on the square
   EnsureShadowMap(s, size);
 
-  const Vec3 dir = pass.light.direction;
+  const Vec3 dir = light.direction;
   const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  const Vec3 centre = pass.cameraPos + pass.cameraForward * half;
+  const Vec3 centre = cameraPos + cameraForward * half;
   const Mat4 view = glm::lookAt(centre - dir * (depth * 0.5f), centre, up);
   Mat4 proj = glm::ortho(-half, half, -half, half, 0.0f, depth);
   // Whole texels: the square moves with the camera without the shadow edges crawling.
@@ -368,7 +386,8 @@ void DrawShadowMap(Scene& scene, RendererState& s, Pass& pass) {
   program.Use();
   program.Set("uLightViewProj", lightViewProj);
   for (const MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
-    if (!r->Enabled() || !r->mesh || r->mesh.mesh->Empty() || !OnVisibleLayer(*r, pass.cullingMask)) continue;
+    if (!r->Enabled() || !r->mesh || r->mesh.mesh->Empty() || !OnVisibleLayer(*r, camera.cullingMask))
+      continue;
     const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
     if (!CastsShadow(*r, m)) continue;
     const GpuMesh& gpu = s.meshes.Get(r->mesh.mesh);
@@ -388,10 +407,12 @@ void DrawShadowMap(Scene& scene, RendererState& s, Pass& pass) {
   const float texelWorld = 2 * half * texel;
   Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f, 0.5f, 0.5f - settings.depthBias * texelWorld / depth));
   toTexture = glm::scale(toTexture, Vec3(0.5f));
-  pass.shadows = true;
-  pass.shadowMatrix = toTexture * lightViewProj;
-  pass.shadowTexel = texel;
-  pass.shadowOffset = settings.depthBias * texelWorld;
+  ShadowLookup lookup;
+  lookup.on = true;
+  lookup.matrix = toTexture * lightViewProj;
+  lookup.texel = texel;
+  lookup.offset = settings.depthBias * texelWorld;
+  return lookup;
 }
 
 // The camera's clear, sky, ground and meshes (solid, then blended furthest first).
@@ -550,15 +571,22 @@ void Renderer::Render(Scene& scene) {
   RendererState& s = S();
   s.stats = {};
   RenderTarget& frame = Frame(s);
-  frame.Bind();
-  glClearColor(0.1f, 0.1f, 0.12f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   std::vector<Camera*> cameras;
   for (Camera* c : scene.FindComponents<Camera>())
     if (c->IsActiveAndEnabled()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // The first camera's shadow map is drawn before the frame is begun: going from the frame to
+  // another target and back costs a software renderer a whole extra frame.
+  s.shadowDrawnFor = nullptr;
+  if (!cameras.empty() && PostProcessing::Shadows().enabled) {
+    s.shadowLookup = DrawShadowMap(scene, s, *cameras.front());
+    s.shadowDrawnFor = cameras.front();
+  }
+  frame.Bind();
+  glClearColor(0.1f, 0.1f, 0.12f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // With the depth of field, the last camera into the frame draws its solid picture, the blur
   // runs over it, and that camera's effects (sparks, exhaust, trails) are drawn sharp on top.
   Camera* lastIntoFrame = nullptr;
