@@ -349,8 +349,8 @@ void EnsureShadowMap(RendererState& s, int size) {
   gl::CheckError("Renderer: making the shadow map");
 }
 
-// The sun's view of the square ahead of the camera (PostProcessing.h), into the shadow map; sets
-// the pass's lookup of it.
+// The sun's view of the square ahead of the camera (PostProcessing.h), into the shadow map; returns
+// how to look it up.
 ShadowLookup DrawShadowMap(Scene& scene, RendererState& s, const Camera& camera) {
   const Transform& t = camera.GetTransform();
   const Vec3 cameraPos = t.Position();
