@@ -1,6 +1,6 @@
 // The sun's shadows: a box above a white ground darkens the ground where the sun is hidden from
-// it, with shadows on and only then; a bare ground looks the same either way (no surface shadows
-// itself); blended and unlit meshes cast nothing.
+// it, with shadows on and only then; scenery in the sun looks the same either way (no surface
+// shadows itself); blended and unlit meshes cast nothing.
 #include <memory>
 
 #include "GlFixture.h"
@@ -86,14 +86,24 @@ TEST_F(ShadowTest, ABoxDarkensTheGroundUnderItOnlyWithShadowsOn) {
   }
 }
 
-TEST_F(ShadowTest, AGroundWithNothingAboveItDoesNotShadowItself) {
-  const Texture off = Shot(false);
-  const Texture on = Shot(true);
-  int differing = 0;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x)
-      if (!Near(on.GetPixel32(x, y), off.GetPixel32(x, y), 3)) ++differing;
-  EXPECT_EQ(differing, 0);
+TEST_F(ShadowTest, SceneryInTheSunDoesNotShadowItself) {
+  // A broad slab of scenery, flat and tilted: it casts into the map and receives from it, and
+  // nothing lies above it.
+  for (const float tilt : {0.0f, 25.0f}) {
+    SCOPED_TRACE(tilt);
+    Engine::Get().Reset();
+    SetUp();
+    MeshRenderer* slab = Box({0, 1, 0});
+    slab->GetTransform().SetLocalScale({30, 1, 30});
+    slab->GetTransform().SetEulerAngles({tilt, 0, 0});
+    const Texture off = Shot(false);
+    const Texture on = Shot(true);
+    int differing = 0;
+    for (int y = 32; y < kSize - 32; ++y)  // the slab fills the middle of the picture
+      for (int x = 32; x < kSize - 32; ++x)
+        if (!Near(on.GetPixel32(x, y), off.GetPixel32(x, y), 3)) ++differing;
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST_F(ShadowTest, BlendedAndUnlitMeshesCastNothing) {
