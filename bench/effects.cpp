@@ -9,6 +9,10 @@
 //
 // BM_DepthOfField/0 and /1: the same level drawn at 1280 × 720 on the software renderer without
 // and with the depth-of-field pass, waiting for the GPU each frame; the difference is the pass.
+//
+// BM_Shadows: the same level at 1280 × 720, each frame drawn twice, without shadows and with
+// them (the sun's shadow map and its lookups), waiting for the GPU; shadows_ms is the difference
+// per frame and ratio the frame with shadows over the frame without (its floor).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -258,6 +262,53 @@ void BM_DepthOfField(benchmark::State& state) {
   Engine::Get().Reset();
 }
 BENCHMARK(BM_DepthOfField)->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_Shadows(benchmark::State& state) {
+  PrepareGame();
+  std::string why;
+  std::unique_ptr<Window> window = Window::TryOpenOffscreen(1280, 720, &why);
+  if (!window) {
+    state.SkipWithError(("no GL context: " + why).c_str());
+    return;
+  }
+  SceneObject* root = FlyingPlane();
+  if (!root) {
+    state.SkipWithError("no plane in the level");
+    return;
+  }
+  const auto draw = [](bool shadows) {
+    PostProcessing::DepthOfField().enabled = false;
+    PostProcessing::Shadows().enabled = shadows;
+    const auto start = std::chrono::steady_clock::now();
+    Renderer::Render(Engine::Get().ActiveScene());
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (int i = 0; i < 5; ++i) {
+    Frame();
+    draw(true);
+    draw(false);
+  }
+  double with = 0, without = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    const Vec3 p = root->GetTransform().Position();
+    if (p.y < 3 || p.x > -8) Relaunch(root);
+    Frame();
+    without += draw(false);
+    with += draw(true);
+    ++frames;
+  }
+  state.counters["frame_without_ms"] = without / frames;
+  state.counters["frame_with_ms"] = with / frames;
+  state.counters["shadows_ms"] = (with - without) / frames;
+  state.counters["ratio"] = with / without;
+  std::printf("shadows: %.2f ms with, %.2f ms without (floor), ratio %.2f\n", with / frames, without / frames,
+              with / without);
+  PostProcessing::Reset();
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_Shadows)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sw

@@ -23,6 +23,7 @@
 #include "platform/ui/UiRuntime.h"
 #include "startup/FirstTimeLaunchSequence.h"
 #include "startup/GameLinks.h"
+#include "ui/SettingsPanel.h"
 
 namespace {
 constexpr const char* kStartupScene = "Startup";
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         Log::Error(std::string("start-up provisioning failed: ") + e.what());
       }
     }
+    SettingsPanel::ApplyStoredShadows();
     engine.LoadSceneNow(first);
 
     // A window when the game is seen, or when a headless run must still draw a screenshot.

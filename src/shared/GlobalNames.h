@@ -25,10 +25,15 @@ struct GlobalNames {
   static constexpr std::string_view InvertYAxisPref = "InvertYAxis";      // int 0 or 1
   static constexpr std::string_view CrystalCurrency = "CrystalCurrency";  // int crystals
   static constexpr std::string_view DepthOfFieldPref = "DepthOfField";    // int 1 on (until set), 0 off
+  static constexpr std::string_view ShadowsPref = "Shadows";              // int 1 on (until set), 0 off
   // Every key the game itself keeps in the preference store; a product identifier from a file
   // must be none of these, or buying the product would overwrite a setting or the balance.
-  static constexpr std::array<std::string_view, 5> GamePreferenceKeys = {
-      FirstTimeAppLaunchPerformed, MasterVolume, InvertYAxisPref, CrystalCurrency, DepthOfFieldPref};
+  static constexpr std::array<std::string_view, 6> GamePreferenceKeys = {FirstTimeAppLaunchPerformed,
+                                                                         MasterVolume,
+                                                                         InvertYAxisPref,
+                                                                         CrystalCurrency,
+                                                                         DepthOfFieldPref,
+                                                                         ShadowsPref};
 
   // Folders relative to the persistent directory.
   static constexpr std::string_view SavedPlanesFolder = "SavedPlanes";

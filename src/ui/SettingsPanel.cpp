@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -29,6 +30,7 @@ void SettingsPanel::Reflect(FieldVisitor& v) {
   v("soundVolumeSlider", soundVolumeSlider);
   v("invertYToggle", invertYToggle);
   v("depthOfFieldToggle", depthOfFieldToggle);
+  v("shadowsToggle", shadowsToggle);
   v("confirmButton", confirmButton);
   v("applyStoredVolumeOnStart", applyStoredVolumeOnStart);
 }
@@ -45,6 +47,14 @@ bool SettingsPanel::StoredDepthOfField() {
   return PreferenceStore::Instance().GetInt(GlobalNames::DepthOfFieldPref, 1) != 0;
 }
 
+bool SettingsPanel::StoredShadows() {
+  return PreferenceStore::Instance().GetInt(GlobalNames::ShadowsPref, 1) != 0;
+}
+
+void SettingsPanel::ApplyStoredShadows() {
+  PostProcessing::Shadows().enabled = StoredShadows();
+}
+
 void SettingsPanel::OnEnable() {
   ShowStoredValues();
 }
@@ -58,6 +68,7 @@ void SettingsPanel::ShowStoredValues() {
   if (Slider* slider = soundVolumeSlider.Get()) slider->SetValueWithoutNotify(StoredMasterVolume());
   if (Toggle* toggle = invertYToggle.Get()) toggle->SetIsOnWithoutNotify(StoredInvertYAxis());
   if (Toggle* toggle = depthOfFieldToggle.Get()) toggle->SetIsOnWithoutNotify(StoredDepthOfField());
+  if (Toggle* toggle = shadowsToggle.Get()) toggle->SetIsOnWithoutNotify(StoredShadows());
 }
 
 void SettingsPanel::OnConfirmClick() {
@@ -70,11 +81,14 @@ void SettingsPanel::OnConfirmClick() {
       store.SetInt(GlobalNames::InvertYAxisPref, toggle->isOn ? 1 : 0);
     if (const Toggle* toggle = depthOfFieldToggle.Get())
       store.SetInt(GlobalNames::DepthOfFieldPref, toggle->isOn ? 1 : 0);
+    if (const Toggle* toggle = shadowsToggle.Get())
+      store.SetInt(GlobalNames::ShadowsPref, toggle->isOn ? 1 : 0);
     store.Save();
   } catch (const std::exception& e) {
     Log::Error(std::string("settings were not saved: ") + e.what());
   }
   AudioListener::SetVolume(volume);
+  if (const Toggle* toggle = shadowsToggle.Get()) PostProcessing::Shadows().enabled = toggle->isOn;
 }
 
 }  // namespace sw

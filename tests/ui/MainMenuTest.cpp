@@ -5,6 +5,7 @@
 #include "GameUiFixture.h"
 #include "economy/WorkshopButtonText.h"
 #include "platform/core/Engine.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -137,12 +138,17 @@ TEST_F(MainMenuTest, SettingsShowTheStoredValuesAndKeepThemOnlyWhenSaved) {
   // Changed and saved: stored on disk, heard at once, and the panel slides away.
   Volume().SetValue(0.25f);
   TapWidget(std::string(kSettings) + "/InvertYToggle/Label");
+  PostProcessing::Shadows().enabled = true;
+  EXPECT_TRUE(WidgetAt<Toggle>(std::string(kSettings) + "/ShadowsToggle").isOn);
+  TapWidget(std::string(kSettings) + "/ShadowsToggle/Label");
   TapWidget(std::string(kSettings) + "/Actions/SaveButton");
   EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.25f);
+  EXPECT_FALSE(PostProcessing::Shadows().enabled) << "the shadows go off at once";
   EXPECT_TRUE(WidgetAt<PanelSlide>(kSettings).isSlidingBackOrAtBackPosition);
   PreferenceStore reread(Data().File("preferences.sqlite"));
   EXPECT_FLOAT_EQ(reread.GetFloat(GlobalNames::MasterVolume), 0.25f);
   EXPECT_EQ(reread.GetInt(GlobalNames::InvertYAxisPref), 0);
+  EXPECT_EQ(reread.GetInt(GlobalNames::ShadowsPref), 0);
 }
 
 TEST_F(MainMenuTest, SettingsStartFromTheFirstLaunchValues) {

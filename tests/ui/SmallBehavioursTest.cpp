@@ -11,6 +11,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/render/SystemLinks.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
@@ -121,6 +122,39 @@ TEST_F(SmallBehavioursTest, TheBlurSettingIsStoredOnlyWhenConfirmed) {
   panel->OnConfirmClick();
   EXPECT_EQ(PreferenceStore::Instance().GetInt(GlobalNames::DepthOfFieldPref, 1), 0);
   EXPECT_FALSE(SettingsPanel::StoredDepthOfField());
+}
+
+TEST_F(SmallBehavioursTest, TheShadowSettingIsStoredWhenConfirmedAndSwitchesTheShadowsAtOnce) {
+  Scene& scene = Engine::Get().ActiveScene();
+  SceneObject* panelObject = scene.CreateObject("Settings");
+  auto* toggle = scene.CreateObject("Shadows", &panelObject->GetTransform())->AddComponent<Toggle>();
+  auto* panel = panelObject->AddComponent<SettingsPanel>();
+  panel->shadowsToggle.Set(toggle);
+  SettingsPanel::ApplyStoredShadows();
+  EXPECT_TRUE(PostProcessing::Shadows().enabled) << "on until set";
+  toggle->SetIsOnWithoutNotify(false);
+  panelObject->SetActive(false);  // closed and opened again without confirming
+  panelObject->SetActive(true);
+  Frame();
+  EXPECT_TRUE(toggle->isOn);
+  EXPECT_TRUE(PostProcessing::Shadows().enabled);
+
+  toggle->SetIsOnWithoutNotify(false);
+  panel->OnConfirmClick();
+  EXPECT_FALSE(PostProcessing::Shadows().enabled) << "off at once, not at the next start";
+  EXPECT_EQ(PreferenceStore::Instance().GetInt(GlobalNames::ShadowsPref, 1), 0);
+  const std::string stored = PreferenceStore::Instance().Path();
+  PreferenceStore::Reopen(stored);  // the next start reads the file
+  PostProcessing::Shadows().enabled = true;
+  SettingsPanel::ApplyStoredShadows();
+  EXPECT_FALSE(PostProcessing::Shadows().enabled);
+  panel->ShowStoredValues();
+  EXPECT_FALSE(toggle->isOn);
+
+  toggle->SetIsOnWithoutNotify(true);
+  panel->OnConfirmClick();
+  EXPECT_TRUE(PostProcessing::Shadows().enabled);
+  EXPECT_TRUE(SettingsPanel::StoredShadows());
 }
 
 #if SKYWRIGHT_CHEATS

@@ -7,8 +7,14 @@ DepthOfFieldSettings& PostProcessing::DepthOfField() {
   return settings;
 }
 
+ShadowSettings& PostProcessing::Shadows() {
+  static ShadowSettings settings;
+  return settings;
+}
+
 void PostProcessing::Reset() {
   DepthOfField() = DepthOfFieldSettings{};
+  Shadows() = ShadowSettings{};
 }
 
 }  // namespace sw

@@ -1,7 +1,9 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -28,14 +30,27 @@
 namespace sw {
 namespace {
 
+// How the lit shader looks the shadow map up.
+struct ShadowLookup {
+  bool on = false;
+  Mat4 matrix{1};    // world to the shadow map's texture and depth
+  float texel = 0;   // a texel of the map in its texture coordinates
+  float offset = 0;  // world units along the normal before looking up the map
+};
+
 struct RendererState {
   std::uint64_t generation = 0;
   GpuMeshCache meshes;
   StreamBuffer stream;
   unsigned emptyVao = 0;
   std::unique_ptr<RenderTarget> frame;
-  std::unique_ptr<RenderTarget> blurScratch;   // the depth of field's half-size pictures
+  std::unique_ptr<RenderTarget> blurScratch;  // the depth of field's half-size pictures
   std::unique_ptr<RenderTarget> blurScratch2;
+  unsigned shadowFbo = 0;  // the sun's shadow map (PostProcessing.h): depth only
+  unsigned shadowTexture = 0;
+  int shadowSize = 0;
+  const Camera* shadowDrawnFor = nullptr;
+  ShadowLookup shadowLookup;  // whose map is in it, drawn ahead of the frame (Render)
   bool frameDrawn = false;
   RenderStats stats;
   std::shared_ptr<Mesh> ground;
@@ -54,6 +69,8 @@ RendererState& S() {
     s.meshes.Abandon();
     s.stream.Abandon();
     s.emptyVao = 0;
+    s.shadowFbo = s.shadowTexture = 0;
+    s.shadowSize = 0;
     s.frameDrawn = false;
     s.generation = gl::Generation();
   }
@@ -103,6 +120,7 @@ struct Pass {
   int cullingMask = -1;
   LightingSetup light;
   const SkyAndGround* sky = nullptr;
+  ShadowLookup shadow;
   std::unordered_set<const ShaderProgram*> prepared;
 };
 
@@ -116,6 +134,9 @@ void Prepare(ShaderProgram& program, Pass& pass) {
   program.Set("uAmbientSky", pass.light.ambientSky);
   program.Set("uAmbientGround", pass.light.ambientGround);
   program.Set("uMainTex", 0);
+  program.Set("uShadowMap", 1);
+  program.Set("uShadowMatrix", pass.shadow.matrix);
+  program.Set("uShadow", Vec3(pass.shadow.on ? 1.0f : 0.0f, pass.shadow.texel, pass.shadow.offset));
   if (pass.sky && pass.sky->fog) {
     program.Set("uFogColor", Vec4(Rgb(pass.sky->skyHorizonColor), 1));
     program.Set("uFogRange", Vec2(pass.sky->fogStart, pass.sky->fogEnd));
@@ -222,6 +243,7 @@ struct Queued {
 };
 
 void DrawSolid(Scene& scene, Camera& camera, RendererState& s, struct Pass& pass, const Mat4& proj);
+ShadowLookup DrawShadowMap(Scene& scene, RendererState& s, const Camera& camera);
 void DrawEffects(Scene& scene, RendererState& s, struct Pass& pass);
 
 // What one DrawCamera call draws: everything, or (for the depth of field, which blurs the solid
@@ -230,6 +252,16 @@ enum class CameraPart { All, Solid, Effects };
 
 void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target, CameraPart part = CameraPart::All) {
   RendererState& s = S();
+  // The camera's shadow map, unless Render drew it ahead of the frame; the effects have none.
+  ShadowLookup shadow;
+  if (part != CameraPart::Effects && PostProcessing::Shadows().enabled) {
+    if (s.shadowDrawnFor == &camera) {
+      shadow = s.shadowLookup;
+    } else {
+      shadow = DrawShadowMap(scene, s, camera);
+    }
+  }
+  s.shadowDrawnFor = nullptr;
   target.Bind();
   if (part != CameraPart::Effects) s.stats.cameras++;
 
@@ -256,6 +288,12 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target, CameraPart p
   pass.light = LightingSetup::From(scene);
   pass.sky = SkyAndGround::Main(scene);
 
+  pass.shadow = shadow;
+  // The map stays on unit 1 (nothing there without shadows, so no stale picture is compared).
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, pass.shadow.on ? s.shadowTexture : 0);
+  glActiveTexture(GL_TEXTURE0);
+
   if (part != CameraPart::Effects) DrawSolid(scene, camera, s, pass, proj);
   if (part == CameraPart::Solid) {
     glBindVertexArray(0);
@@ -265,6 +303,116 @@ void DrawCamera(Scene& scene, Camera& camera, RenderTarget& target, CameraPart p
   DrawEffects(scene, s, pass);
   glBindVertexArray(0);
   gl::CheckError("Renderer: drawing a camera");
+}
+
+// The casters of the shadow map: solid meshes drawn with the "Lit" shader (an unlit glow or sky
+// dome casts nothing).
+bool CastsShadow(const MeshRenderer& r, const Material& m) {
+  return !m.transparent && m.color.a * r.tint.a >= 1 && m.shader == "Lit";
+}
+
+void EnsureShadowMap(RendererState& s, int size) {
+  if (s.shadowFbo && s.shadowSize == size) return;
+  if (s.shadowFbo) {
+    glDeleteFramebuffers(1, &s.shadowFbo);
+    glDeleteTextures(1, &s.shadowTexture);
+  }
+  glGenTextures(1, &s.shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, s.shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  // Compared on lookup, with linear filtering of the comparisons (GLES 3 allows that for
+  // comparing depth textures): every tap is itself a soft 2 × 2 average.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &s.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTexture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    glDeleteFramebuffers(1, &s.shadowFbo);
+    glDeleteTextures(1, &s.shadowTexture);
+    s.shadowFbo = s.shadowTexture = 0;
+    s.shadowSize = 0;
+    throw RenderError("Renderer: the shadow map framebuffer is incomplete (status " + std::to_string(status) +
+                      ")");
+  }
+  s.shadowSize = size;
+  gl::CheckError("Renderer: making the shadow map");
+}
+
+// The sun's view of the square ahead of the camera (PostProcessing.h), into the shadow map; returns
+// how to look it up.
+ShadowLookup DrawShadowMap(Scene& scene, RendererState& s, const Camera& camera) {
+  const Transform& t = camera.GetTransform();
+  const Vec3 cameraPos = t.Position();
+  const Vec3 cameraForward = t.Forward();
+  const LightingSetup light = LightingSetup::From(scene);
+  const ShadowSettings& settings = PostProcessing::Shadows();
+  const int size = std::clamp(settings.mapSize, 64, 4096);
+  const float half = std::max(settings.distance, 1.0f) * 0.5f;
+  const float depth = std::max(half * 2, 300.0f);  // along the light, centred on the square
+  EnsureShadowMap(s, size);
+
+  const Vec3 dir = light.direction;
+  const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const Vec3 centre = cameraPos + cameraForward * half;
+  const Mat4 view = glm::lookAt(centre - dir * (depth * 0.5f), centre, up);
+  Mat4 proj = glm::ortho(-half, half, -half, half, 0.0f, depth);
+  // Whole texels: the square moves with the camera without the shadow edges crawling.
+  const Vec4 origin = proj * view * Vec4(0, 0, 0, 1);
+  const float texelsPerUnit = static_cast<float>(size) * 0.5f;
+  const Vec2 o(origin.x * texelsPerUnit, origin.y * texelsPerUnit);
+  proj[3][0] += (std::round(o.x) - o.x) / texelsPerUnit;
+  proj[3][1] += (std::round(o.y) - o.y) / texelsPerUnit;
+  const Mat4 lightViewProj = proj * view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+  glViewport(0, 0, size, size);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  ShaderProgram& program = ShaderLibrary::Get("ShadowDepth");
+  program.Use();
+  program.Set("uLightViewProj", lightViewProj);
+  for (const MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
+    if (!r->Enabled() || !r->mesh || r->mesh.mesh->Empty() || !OnVisibleLayer(*r, camera.cullingMask))
+      continue;
+    const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
+    if (!CastsShadow(*r, m)) continue;
+    const GpuMesh& gpu = s.meshes.Get(r->mesh.mesh);
+    program.Set("uModel", r->GetTransform().LocalToWorldMatrix());
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    s.stats.drawCalls++;
+    s.stats.triangles += gpu.indexCount / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glEnable(GL_CULL_FACE);
+  glBindVertexArray(0);
+  gl::CheckError("Renderer: drawing the shadow map");
+
+  // Clip space to the map's texture (0..1), less the bias in depth.
+  const float texel = 1.0f / static_cast<float>(size);
+  const float texelWorld = 2 * half * texel;
+  Mat4 toTexture = glm::translate(Mat4(1), Vec3(0.5f, 0.5f, 0.5f - settings.depthBias * texelWorld / depth));
+  toTexture = glm::scale(toTexture, Vec3(0.5f));
+  ShadowLookup lookup;
+  lookup.on = true;
+  lookup.matrix = toTexture * lightViewProj;
+  lookup.texel = texel;
+  lookup.offset = settings.depthBias * texelWorld;
+  return lookup;
 }
 
 // The camera's clear, sky, ground and meshes (solid, then blended furthest first).
@@ -423,15 +571,22 @@ void Renderer::Render(Scene& scene) {
   RendererState& s = S();
   s.stats = {};
   RenderTarget& frame = Frame(s);
-  frame.Bind();
-  glClearColor(0.1f, 0.1f, 0.12f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   std::vector<Camera*> cameras;
   for (Camera* c : scene.FindComponents<Camera>())
     if (c->IsActiveAndEnabled()) cameras.push_back(c);
   std::stable_sort(cameras.begin(), cameras.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // The first camera's shadow map is drawn before the frame is begun: going from the frame to
+  // another target and back costs a software renderer a whole extra frame.
+  s.shadowDrawnFor = nullptr;
+  if (!cameras.empty() && PostProcessing::Shadows().enabled) {
+    s.shadowLookup = DrawShadowMap(scene, s, *cameras.front());
+    s.shadowDrawnFor = cameras.front();
+  }
+  frame.Bind();
+  glClearColor(0.1f, 0.1f, 0.12f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // With the depth of field, the last camera into the frame draws its solid picture, the blur
   // runs over it, and that camera's effects (sparks, exhaust, trails) are drawn sharp on top.
   Camera* lastIntoFrame = nullptr;

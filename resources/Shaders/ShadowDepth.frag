@@ -1,0 +1,5 @@
+// Depth only: the depth buffer is all the shadow map keeps.
+precision mediump float;
+
+void main() {
+}
