@@ -2,7 +2,9 @@
 // its own, beside the same flight flown in the running scene as skywright-sim fly flies it (the
 // floor: what the prediction adds is its own scene, services and clock).
 #include <benchmark/benchmark.h>
+
 #include <unistd.h>
+#include "BenchPlanes.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -24,11 +26,7 @@
 namespace sw {
 namespace {
 
-std::string MakeTempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "skywright-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) std::abort();
-  return pattern;
-}
+using bench::MakeTempFolder;
 
 struct BenchWorld {
   std::string data = MakeTempFolder();
