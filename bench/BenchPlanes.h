@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
+#include "platform/core/Record.h"
 #include "platform/core/Storage.h"
+#include "shared/CatalogueRecords.h"
+#include "shared/GlobalNames.h"
 #include "shared/PlaneRecords.h"
 
 namespace sw::bench {
@@ -85,5 +89,42 @@ struct BenchWorld {
     std::filesystem::remove_all(data, ignored);
   }
 };
+
+// A shipped catalogue entry (resources/PartButtons/<folder>/<file>.json).
+template <class T>
+T Catalogue(std::string_view folder, std::string_view file) {
+  return ReadRecord<T>(
+      fs::ReadText(Resources::Root() + "/" + std::string(folder) + "/" + std::string(file) + ".json"),
+      std::string(file));
+}
+
+// `pairs` shipped paper bodies in a row under the first, each with a paper wing on its back.
+inline PlaneTreeJsonFormat PaperBodiesWithWings(int pairs, std::string name) {
+  const PlanePartData body =
+      Catalogue<StructuralPartButtonData>(GlobalNames::StructuralButtonsRelativePath, "S_PaperBody")
+          .PlanePartButtonData.PlanePartData;
+  const LiftPartButtonData wing =
+      Catalogue<LiftPartButtonData>(GlobalNames::LiftButtonsRelativePath, "L_PaperWing");
+  PlaneTreeJsonFormat plane;
+  plane.PlanePresentationData.PlaneName = std::move(name);
+  for (int n = 0; n < 2 * pairs; n += 2) {
+    PlanePartData b = body;
+    b.PartID = Id(n);
+    b.ParentID = n == 0 ? "" : Id(0);
+    b.LocalPosition =
+        n == 0 ? Vec2(0) : Vec2(0.05f * static_cast<float>(n), 0.02f * static_cast<float>(n % 4));
+    plane.PlaneParts.push_back(b);
+    plane.StructuralParts.push_back({Id(n)});
+    PlanePartData w = wing.PlanePartButtonData.PlanePartData;
+    w.PartID = Id(n + 1);
+    w.ParentID = Id(n);
+    w.LocalPosition = Vec2(0, 0.085f);
+    plane.PlaneParts.push_back(w);
+    LiftPartData l = wing.LiftPartData;
+    l.PartID = Id(n + 1);
+    plane.LiftParts.push_back(l);
+  }
+  return plane;
+}
 
 }  // namespace sw::bench

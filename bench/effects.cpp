@@ -15,6 +15,8 @@
 // per frame and ratio the frame with shadows over the frame without (its floor).
 #include <benchmark/benchmark.h>
 
+#include "BenchPlanes.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,46 +55,14 @@ namespace {
 
 constexpr const char* kLevel = "Level1-1";
 
-template <class T>
-T Catalogue(std::string_view folder, std::string_view file) {
-  return ReadRecord<T>(
-      fs::ReadText(Resources::Root() + "/" + std::string(folder) + "/" + std::string(file) + ".json"),
-      std::string(file));
-}
-
-std::string Id(int n) {
-  const std::string tail = std::to_string(n);
-  return "00000000-0000-4000-8000-" + std::string(12 - tail.size(), '0') + tail;
-}
+using bench::Catalogue;
+using bench::Id;
 
 // 14 paper bodies with a wing each under the first, and a rubber-band propeller on the nose.
 PlaneTreeJsonFormat ThirtyPartPlane() {
-  const PlanePartData body =
-      Catalogue<StructuralPartButtonData>(GlobalNames::StructuralButtonsRelativePath, "S_PaperBody")
-          .PlanePartButtonData.PlanePartData;
-  const LiftPartButtonData wing =
-      Catalogue<LiftPartButtonData>(GlobalNames::LiftButtonsRelativePath, "L_PaperWing");
   const ThrustPartButtonData prop =
       Catalogue<ThrustPartButtonData>(GlobalNames::ThrustButtonsRelativePath, "T_RubberProp");
-  PlaneTreeJsonFormat plane;
-  plane.PlanePresentationData.PlaneName = "BenchEffects";
-  for (int n = 0; n < 28; n += 2) {
-    PlanePartData b = body;
-    b.PartID = Id(n);
-    b.ParentID = n == 0 ? "" : Id(0);
-    b.LocalPosition =
-        n == 0 ? Vec2(0) : Vec2(0.05f * static_cast<float>(n), 0.02f * static_cast<float>(n % 4));
-    plane.PlaneParts.push_back(b);
-    plane.StructuralParts.push_back({Id(n)});
-    PlanePartData w = wing.PlanePartButtonData.PlanePartData;
-    w.PartID = Id(n + 1);
-    w.ParentID = Id(n);
-    w.LocalPosition = Vec2(0, 0.085f);
-    plane.PlaneParts.push_back(w);
-    LiftPartData l = wing.LiftPartData;
-    l.PartID = Id(n + 1);
-    plane.LiftParts.push_back(l);
-  }
+  PlaneTreeJsonFormat plane = bench::PaperBodiesWithWings(14, "BenchEffects");
   for (int n = 28; n < 30; ++n) {
     PlanePartData p = prop.PlanePartButtonData.PlanePartData;
     p.PartID = Id(n);

@@ -4,6 +4,8 @@
 // faster than real time a headless play runs.
 #include <benchmark/benchmark.h>
 
+#include "BenchPlanes.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -42,45 +44,12 @@ namespace {
 
 constexpr const char* kLevel = "Level1-1";
 
-template <class T>
-T Catalogue(std::string_view folder, std::string_view file) {
-  return ReadRecord<T>(
-      fs::ReadText(Resources::Root() + "/" + std::string(folder) + "/" + std::string(file) + ".json"),
-      std::string(file));
-}
-
-std::string Id(int n) {
-  const std::string tail = std::to_string(n);
-  return "00000000-0000-4000-8000-" + std::string(12 - tail.size(), '0') + tail;
-}
+using bench::Catalogue;
+using bench::Id;
 
 // 30 shipped parts: a row of paper bodies, each with a wing on its back, all under the first.
 PlaneTreeJsonFormat ThirtyPartPlane() {
-  const PlanePartData body =
-      Catalogue<StructuralPartButtonData>(GlobalNames::StructuralButtonsRelativePath, "S_PaperBody")
-          .PlanePartButtonData.PlanePartData;
-  const LiftPartButtonData wing =
-      Catalogue<LiftPartButtonData>(GlobalNames::LiftButtonsRelativePath, "L_PaperWing");
-  PlaneTreeJsonFormat plane;
-  plane.PlanePresentationData.PlaneName = "BenchThirty";
-  for (int n = 0; n < 30; n += 2) {
-    PlanePartData b = body;
-    b.PartID = Id(n);
-    b.ParentID = n == 0 ? "" : Id(0);
-    b.LocalPosition =
-        n == 0 ? Vec2(0) : Vec2(0.05f * static_cast<float>(n), 0.02f * static_cast<float>(n % 4));
-    plane.PlaneParts.push_back(b);
-    plane.StructuralParts.push_back({Id(n)});
-    PlanePartData w = wing.PlanePartButtonData.PlanePartData;
-    w.PartID = Id(n + 1);
-    w.ParentID = Id(n);
-    w.LocalPosition = Vec2(0, 0.085f);
-    plane.PlaneParts.push_back(w);
-    LiftPartData l = wing.LiftPartData;
-    l.PartID = Id(n + 1);
-    plane.LiftParts.push_back(l);
-  }
-  return plane;
+  return bench::PaperBodiesWithWings(15, "BenchThirty");
 }
 
 // A throw-away data folder provisioned as a launch does it, silent sound, a 1280 × 720 screen.

@@ -3,6 +3,8 @@
 // placement rules of a held wing ghost (its two check boxes overlapped against the plane).
 #include <benchmark/benchmark.h>
 
+#include "BenchPlanes.h"
+
 #include <string>
 
 #include "flight/ActivePlaneManager.h"
@@ -28,17 +30,8 @@
 namespace sw {
 namespace {
 
-template <class T>
-T Catalogue(std::string_view folder, std::string_view file) {
-  return ReadRecord<T>(
-      fs::ReadText(Resources::Root() + "/" + std::string(folder) + "/" + std::string(file) + ".json"),
-      std::string(file));
-}
-
-std::string Id(int n) {
-  const std::string tail = std::to_string(n);
-  return "00000000-0000-4000-8000-" + std::string(12 - tail.size(), '0') + tail;
-}
+using bench::Catalogue;
+using bench::Id;
 
 // 100 shipped parts: a grid of bodies, each with a wing on its back and every fourth with a
 // propeller at its nose, all under the first body.

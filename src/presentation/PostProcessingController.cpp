@@ -78,7 +78,12 @@ float PostProcessingController::FocusDistance(const Camera* camera) {
 }
 
 void PostProcessingController::UpdateFocus() {
-  const float d = FocusDistance(Camera::Main());
+  Camera* camera = camera_.Get();
+  if (!camera || !camera->IsActiveAndEnabled()) {
+    camera = Camera::Main();
+    camera_ = camera;
+  }
+  const float d = FocusDistance(camera);
   DepthOfFieldSettings& dof = PostProcessing::DepthOfField();
   dof.gaussianStart = d + focusWidth;
   dof.gaussianEnd = d + maxBlurDistance;

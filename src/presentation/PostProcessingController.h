@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Record.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
@@ -68,6 +69,10 @@ class PostProcessingController : public Component {
 
  private:
   Routine DepthOfFieldRoutine();
+
+  // The camera the focus is taken from, found again only when it goes (finding it walks the
+  // scene and allocates, which a steady frame must not).
+  Handle<Camera> camera_;
 };
 
 }  // namespace sw
