@@ -113,7 +113,7 @@ class PlayerScriptsTest : public ::testing::Test {
         if (window_) EventPump::Pump();
         ui.BeforeFrame();
         engine.Frame(0.02f);
-        if (window_) {
+        if (window_ && ui.WantsPicture()) {  // drawn for the script's pictures only
           Renderer::Render(engine.ActiveScene());
           ui.AfterRender();
         }

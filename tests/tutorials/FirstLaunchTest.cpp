@@ -78,7 +78,7 @@ class FirstLaunchTest : public ::testing::Test {
           const std::string step = engine.ActiveScene().Name() + ":" + t->CurrentStep();
           if (!t->CurrentStep().empty() && (steps_.empty() || steps_.back() != step)) steps_.push_back(step);
         }
-        if (window_) {
+        if (window_ && ui.WantsPicture()) {  // drawn for the script's pictures only
           Renderer::Render(engine.ActiveScene());
           ui.AfterRender();
         }

@@ -30,6 +30,9 @@ class UiRuntime {
 
   void BeforeFrame();
   void AfterRender();
+  // A script's screenshot waits for the frame about to be drawn. A run that draws only to take
+  // pictures (the tests' drawn runs) may skip drawing the frames where this is false.
+  bool WantsPicture() const { return !pendingShots_.empty(); }
 
   // The script's failures so far (expectations that did not hold); empty without a script.
   std::vector<std::string> ScriptFailures() const;
