@@ -95,10 +95,15 @@ TEST_F(ContentTest, ABundleNameWithAnExtensionIsFetchedOnEveryStart) {
 TEST_F(ContentTest, WithoutAServerTheWindowAsksForAConnectionAndLetsThePlayerGoOn) {
   ContentConfig::SetServer("http://127.0.0.1:1");
   BundleFetcher& fetcher = StartFetcher(true);
-  for (int i = 0; i < 50; ++i) Frame();
   BundleDownloadUI* ui = fetcher.bundleDownloadUI.Get();
+  // The refused connection is seen on the network thread; on a busy machine that takes a while.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const std::string asked = "Internet connection required to update game";
+  for (int frames = 0; frames < 50 || (ui->HeaderText() != asked && std::chrono::steady_clock::now() < end);
+       ++frames)
+    Frame();
   EXPECT_TRUE(ui->IsOpen());
-  EXPECT_EQ(ui->HeaderText(), "Internet connection required to update game");
+  EXPECT_EQ(ui->HeaderText(), asked);
   EXPECT_TRUE(ui->confirmButton->interactable);
   EXPECT_FALSE(fetcher.UpdateRunning());
 }
