@@ -3,19 +3,25 @@
 // templates (tests/data) with every field of its records set.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Record.h"
 #include "platform/core/Storage.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "shared/CatalogueRecords.h"
 #include "shared/GlobalNames.h"
 #include "shared/PlaneRecords.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw::bench {
 
@@ -125,6 +131,32 @@ inline PlaneTreeJsonFormat PaperBodiesWithWings(int pairs, std::string name) {
     plane.LiftParts.push_back(l);
   }
   return plane;
+}
+
+// A level benchmark's game: a throw-away data folder provisioned as a launch does it, silent
+// sound, a 1280 × 720 screen, fixed steps.
+inline void PrepareLevelGame() {
+  static std::string folder = [] {
+    std::string pattern = "/tmp/skywright-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::perror("mkdtemp");
+    return pattern;
+  }();
+  Log::SetEchoToStderr(false);
+  Resources::SetRoot(SW_RESOURCE_DIR);
+  PersistentDirectory::Set(folder);
+  PreferenceStore::Reopen(folder + "/preferences.sqlite");
+  AudioDevice::OpenSilent();
+  Screen::SetSize(1280, 720);
+  Engine::Get().Reset();
+  Engine::Get().SetFixedStepMode(true);
+  Input::Get().Reset();
+  FirstTimeLaunchSequence::LaunchReset();
+}
+
+// One whole frame of one fixed step.
+inline void LevelFrame() {
+  Input::Get().NewFrame(Time::UnscaledTime());
+  Engine::Get().Frame(0);
 }
 
 }  // namespace sw::bench

@@ -78,26 +78,10 @@ PlaneTreeJsonFormat ThirtyPartPlane() {
 }
 
 void PrepareGame() {
-  static std::string folder = [] {
-    std::string pattern = "/tmp/skywright-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::perror("mkdtemp");
-    return pattern;
-  }();
-  Log::SetEchoToStderr(false);
-  Resources::SetRoot(SW_RESOURCE_DIR);
-  PersistentDirectory::Set(folder);
-  PreferenceStore::Reopen(folder + "/preferences.sqlite");
-  AudioDevice::OpenSilent();
-  Screen::SetSize(1280, 720);
-  Engine::Get().Reset();
-  Engine::Get().SetFixedStepMode(true);
-  Input::Get().Reset();
-  FirstTimeLaunchSequence::LaunchReset();
+  bench::PrepareLevelGame();
 }
-
 void Frame() {
-  Input::Get().NewFrame(Time::UnscaledTime());
-  Engine::Get().Frame(0);
+  bench::LevelFrame();
 }
 
 // The level with the plane flying at full throttle, the intro already seen. Returns its root.
@@ -194,19 +178,25 @@ void BM_PlaneEffectsInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaneEffectsInFlight)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_DepthOfField(benchmark::State& state) {
+// The level with its plane in flight, drawn into an offscreen window kept in `window`; none (and
+// the benchmark skipped) without a GL context or a plane.
+SceneObject* FlyingPlaneDrawn(benchmark::State& state, std::unique_ptr<Window>& window) {
   PrepareGame();
   std::string why;
-  std::unique_ptr<Window> window = Window::TryOpenOffscreen(1280, 720, &why);
+  window = Window::TryOpenOffscreen(1280, 720, &why);
   if (!window) {
     state.SkipWithError(("no GL context: " + why).c_str());
-    return;
+    return nullptr;
   }
   SceneObject* root = FlyingPlane();
-  if (!root) {
-    state.SkipWithError("no plane in the level");
-    return;
-  }
+  if (!root) state.SkipWithError("no plane in the level");
+  return root;
+}
+
+void BM_DepthOfField(benchmark::State& state) {
+  std::unique_ptr<Window> window;
+  SceneObject* root = FlyingPlaneDrawn(state, window);
+  if (!root) return;
   const bool withBlur = state.range(0) != 0;
   for (int i = 0; i < 5; ++i) {
     Frame();
@@ -234,18 +224,9 @@ void BM_DepthOfField(benchmark::State& state) {
 BENCHMARK(BM_DepthOfField)->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_Shadows(benchmark::State& state) {
-  PrepareGame();
-  std::string why;
-  std::unique_ptr<Window> window = Window::TryOpenOffscreen(1280, 720, &why);
-  if (!window) {
-    state.SkipWithError(("no GL context: " + why).c_str());
-    return;
-  }
-  SceneObject* root = FlyingPlane();
-  if (!root) {
-    state.SkipWithError("no plane in the level");
-    return;
-  }
+  std::unique_ptr<Window> window;
+  SceneObject* root = FlyingPlaneDrawn(state, window);
+  if (!root) return;
   const auto draw = [](bool shadows) {
     PostProcessing::DepthOfField().enabled = false;
     PostProcessing::Shadows().enabled = shadows;

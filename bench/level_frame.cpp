@@ -52,28 +52,11 @@ PlaneTreeJsonFormat ThirtyPartPlane() {
   return bench::PaperBodiesWithWings(15, "BenchThirty");
 }
 
-// A throw-away data folder provisioned as a launch does it, silent sound, a 1280 × 720 screen.
 void PrepareGame() {
-  static std::string folder = [] {
-    std::string pattern = "/tmp/skywright-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::perror("mkdtemp");
-    return pattern;
-  }();
-  Log::SetEchoToStderr(false);
-  Resources::SetRoot(SW_RESOURCE_DIR);
-  PersistentDirectory::Set(folder);
-  PreferenceStore::Reopen(folder + "/preferences.sqlite");
-  AudioDevice::OpenSilent();
-  Screen::SetSize(1280, 720);
-  Engine::Get().Reset();
-  Engine::Get().SetFixedStepMode(true);
-  Input::Get().Reset();
-  FirstTimeLaunchSequence::LaunchReset();
+  bench::PrepareLevelGame();
 }
-
 void Frame() {
-  Input::Get().NewFrame(Time::UnscaledTime());
-  Engine::Get().Frame(0);
+  bench::LevelFrame();
 }
 
 // The level with the 30-part plane as the player's plane, the intro already seen.
