@@ -62,8 +62,13 @@ void ParticleSystem::Reflect(FieldVisitor& v) {
 
 void ParticleSystem::SeedIfNeeded() {
   if (seeded_) return;
-  rng_.seed(randomSeed != 0 ? static_cast<std::uint32_t>(randomSeed) : g_seedCounter++);
+  seed_ = randomSeed != 0 ? static_cast<std::uint32_t>(randomSeed) : g_seedCounter++;
   seeded_ = true;
+}
+
+std::mt19937& ParticleSystem::Rng() {
+  if (!rng_) rng_.emplace(seed_);
+  return *rng_;
 }
 
 void ParticleSystem::Awake() {
@@ -88,7 +93,7 @@ void ParticleSystem::Stop(bool clear) {
 
 float ParticleSystem::Pick(const MinMax& range) {
   if (range.max <= range.min) return range.min;
-  return std::uniform_real_distribution<float>(range.min, range.max)(rng_);
+  return std::uniform_real_distribution<float>(range.min, range.max)(Rng());
 }
 
 void ParticleSystem::Emit(int count) {
@@ -101,15 +106,15 @@ void ParticleSystem::EmitOne() {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   Vec3 position(0), direction(0, 0, 1);
   if (shape == EmitterShape::Sphere) {
-    const float z = unit(rng_) * 2 - 1;
-    const float phi = unit(rng_) * kTwoPi;
+    const float z = unit(Rng()) * 2 - 1;
+    const float phi = unit(Rng()) * kTwoPi;
     const float r = std::sqrt(std::max(0.0f, 1 - z * z));
     direction = Vec3(r * std::cos(phi), r * std::sin(phi), z);
     position = direction * shapeRadius;
   } else {
     // The further out on the disc, the more the direction leans out, up to the cone's angle.
-    const float s = std::sqrt(unit(rng_));
-    const float phi = unit(rng_) * kTwoPi;
+    const float s = std::sqrt(unit(Rng()));
+    const float phi = unit(Rng()) * kTwoPi;
     const float tilt = std::clamp(shapeAngle, 0.0f, 90.0f) * kDegToRad * s;
     const Vec3 radial(std::cos(phi), std::sin(phi), 0);
     position = radial * (shapeRadius * s);

@@ -14,6 +14,7 @@
 // The system steps in Update by the frame's game time; Simulate() steps it by hand.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -133,10 +134,16 @@ class ParticleSystem : public Component {
   void EmitOver(float from, float to);  // bursts in [from, to) of the cycle
   float Pick(const MinMax& range);
   void SeedIfNeeded();
+  std::mt19937& Rng();
 
   std::vector<Particle> particles_;
-  std::mt19937 rng_;
+  // The seed is taken when the system first plays or simulates (so every system keeps its seed
+  // whatever the others do), the generator made from it only when it first emits: a plane
+  // carries hundreds of systems that never do, and the generator's 5 KB state costs more to set
+  // up than the rest of the component.
+  std::uint32_t seed_ = 0;
   bool seeded_ = false;
+  std::optional<std::mt19937> rng_;
   bool emitting_ = false;
   float cycleTime_ = 0;
   float rateAccumulator_ = 0;  // fractional particles owed by rateOverTime
