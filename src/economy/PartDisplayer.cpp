@@ -46,8 +46,8 @@ float PartDisplayer::TurningRadius() const {
   const Vec3 pivot = GetTransform().Position();
   float radius = 0;
   for (const MeshRenderer* r : Object().GetComponentsInChildren<MeshRenderer>(true)) {
-    if (!r->mesh.mesh) continue;
-    const Bounds b = r->mesh.mesh->GetBounds();
+    if (!r->mesh.Get()) continue;
+    const Bounds b = r->mesh.Get()->GetBounds();
     for (int corner = 0; corner < 8; ++corner) {
       const Vec3 local((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
                        (corner & 4) ? b.max.z : b.min.z);

@@ -363,7 +363,7 @@ MeshData PartEditor::Measure() const {
   if (!copy) return {};
   std::vector<PlacedMesh> meshes;
   for (const MeshRenderer* r : copy->GetComponentsInChildren<MeshRenderer>(true))
-    if (r->mesh) meshes.push_back({r->mesh.mesh.get(), r->GetTransform().LocalToWorldMatrix()});
+    if (r->mesh) meshes.push_back({r->mesh.Get().get(), r->GetTransform().LocalToWorldMatrix()});
   try {
     return UtilsMesh::CalculateMeshData(meshes, copy->GetTransform().Position());
   } catch (const std::exception& e) {

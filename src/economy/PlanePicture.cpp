@@ -40,7 +40,7 @@ std::optional<Texture> Capture(SceneObject& root) {
   for (const MeshRenderer* m : root.GetComponentsInChildren<MeshRenderer>()) {
     if (!m->mesh) continue;
     const Mat4& toWorld = m->GetTransform().LocalToWorldMatrix();
-    for (const Vec3& p : m->mesh.mesh->positions) points.push_back(Vec3(toWorld * Vec4(p, 1)));
+    for (const Vec3& p : m->mesh.Get()->positions) points.push_back(Vec3(toWorld * Vec4(p, 1)));
   }
   if (points.empty()) return std::nullopt;
   // A three-quarter view from the left, front and above, so that wings (which reach along z)

@@ -66,7 +66,7 @@ void PartPlacer::UpdateDataBasedOnScaleUI(ObjectToInstantiate& record) {
 
   std::vector<PlacedMesh> meshes;
   for (const MeshRenderer* r : ghost->GetComponentsInChildren<MeshRenderer>(true))
-    if (r->mesh) meshes.push_back({r->mesh.mesh.get(), r->GetTransform().LocalToWorldMatrix()});
+    if (r->mesh) meshes.push_back({r->mesh.Get().get(), r->GetTransform().LocalToWorldMatrix()});
   PlanePartData& data = part->data;
   data.LocalScale = wanted;
   try {

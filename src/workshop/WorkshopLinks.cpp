@@ -24,7 +24,7 @@ void SwitchOffPlacementControls(SceneObject& part) {
 std::shared_ptr<const Mesh> MeshForCollider(const SceneObject& owner, std::string_view name) {
   if (!name.empty()) return MeshLibrary::Get(name);
   const MeshRenderer* renderer = owner.GetComponent<MeshRenderer>();
-  return renderer ? renderer->mesh.mesh : nullptr;
+  return renderer ? renderer->mesh.Get() : nullptr;
 }
 
 }  // namespace

@@ -158,9 +158,9 @@ TEST_F(ContentDeliveryTest, TheIslandsWorldIsDownloadedStoredMergedAndPlayable) 
     const auto* renderer = const_cast<SceneObject&>(wing).GetComponentInChildren<MeshRenderer>(true);
     ASSERT_TRUE(renderer && renderer->mesh);
     EXPECT_EQ(renderer->mesh.name, "Part_GullWing");
-    EXPECT_EQ(renderer->mesh.mesh->GetBounds(), shipped.GetBounds());
-    EXPECT_EQ(renderer->mesh.mesh->positions, shipped.positions);
-    EXPECT_NE(renderer->mesh.mesh->GetBounds(), MeshLibrary::Get("Part_PaperWing")->GetBounds());
+    EXPECT_EQ(renderer->mesh.Get()->GetBounds(), shipped.GetBounds());
+    EXPECT_EQ(renderer->mesh.Get()->positions, shipped.positions);
+    EXPECT_NE(renderer->mesh.Get()->GetBounds(), MeshLibrary::Get("Part_PaperWing")->GetBounds());
     LoadedBundles::Clear();
     Templates::ClearCache();
     MeshLibrary::ClearCache();

@@ -107,8 +107,8 @@ TEST_F(BundleMeshTest, APartFromABundleWearsTheMeshItsBundleServes) {
     const MeshRenderer& renderer = Renderer(part);
     ASSERT_TRUE(renderer.mesh);
     EXPECT_EQ(renderer.mesh.name, c.meshName);
-    EXPECT_EQ(renderer.mesh.mesh->GetBounds(), Slab().GetBounds());
-    EXPECT_EQ(renderer.mesh.mesh->TriangleCount(), Slab().TriangleCount());
+    EXPECT_EQ(renderer.mesh.Get()->GetBounds(), Slab().GetBounds());
+    EXPECT_EQ(renderer.mesh.Get()->TriangleCount(), Slab().TriangleCount());
   }
 }
 
@@ -126,7 +126,7 @@ TEST_F(BundleMeshTest, AMeshNoBundleHoldsFallsBackToTheResourcesOrFailsNamingIt)
   WritePartBundle("Part_BroadWing", {});  // a built-in mesh: found in the resources
   const SceneObject& part = UtilsPersistence::LoadPlanePartTemplate("FloatWing", "IslandsParts");
   ASSERT_TRUE(Renderer(part).mesh);
-  EXPECT_EQ(Renderer(part).mesh.mesh, MeshLibrary::Get("Part_BroadWing"));
+  EXPECT_EQ(Renderer(part).mesh.Get(), MeshLibrary::Get("Part_BroadWing"));
   try {
     MeshLibrary::Get("Part_Nowhere");
     ADD_FAILURE() << "a mesh nobody has was found";

@@ -121,7 +121,7 @@ class BuiltInContent : public ::testing::Test {
     if (!scaler || scaler->Children().size() != 1) throw std::runtime_error(part.Name() + ": no single mesh");
     const MeshRenderer* r = scaler->Children()[0]->GetComponent<MeshRenderer>();
     if (!r || !r->mesh) throw std::runtime_error(part.Name() + ": its mesh has no renderer");
-    return *r->mesh.mesh;
+    return *r->mesh.Get();
   }
   static MeshData Measure(const Mesh& mesh, Vec3 scale) {
     const PlacedMesh placed{&mesh, glm::scale(Mat4(1.0f), scale)};

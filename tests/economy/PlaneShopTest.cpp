@@ -135,7 +135,7 @@ TEST_F(PlaneShopTest, APreviewTurnsClearOfThePanelsBesideIt) {
   const auto screenRectOf = [](SceneObject& preview) {
     Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const MeshRenderer* r : preview.GetComponentsInChildren<MeshRenderer>(true)) {
-      const Bounds b = r->mesh.mesh->GetBounds();
+      const Bounds b = r->mesh.Get()->GetBounds();
       for (int corner = 0; corner < 8; ++corner) {
         const Vec3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
                      (corner & 4) ? b.max.z : b.min.z);

@@ -159,6 +159,35 @@ void MeshLibrary::ClearCache() {
   GetMeshLibraryState().fromBundles.clear();
 }
 
+namespace {
+// A missing mesh file leaves the renderer drawing nothing, reported once per name, so a scene
+// with one bad name still loads.
+std::shared_ptr<Mesh> MeshOrNothing(const std::string& name, const std::string& where) {
+  try {
+    return MeshLibrary::Get(name);
+  } catch (const std::exception& e) {
+    static std::set<std::string> reported;
+    if (reported.insert(name).second) Log::Error(where + e.what() + "; drawing nothing");
+    return nullptr;
+  }
+}
+}  // namespace
+
+MeshRef MeshRef::Named(std::string name) {
+  MeshRef m;
+  m.name = std::move(name);
+  m.looked_ = m.name.empty();
+  return m;
+}
+
+const std::shared_ptr<Mesh>& MeshRef::Get() const {
+  if (!looked_) {
+    looked_ = true;
+    mesh_ = MeshOrNothing(name, "mesh '" + name + "': ");
+  }
+  return mesh_;
+}
+
 void JsonAdapter<MeshRef>::FromJson(const Json& j, MeshRef& m, const std::string& path) {
   if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
     m = {};
@@ -166,14 +195,10 @@ void JsonAdapter<MeshRef>::FromJson(const Json& j, MeshRef& m, const std::string
   }
   if (!j.is_string()) record_detail::WrongType(path, "a mesh name", j);
   const std::string name = j.get<std::string>();
-  // A missing mesh file leaves the renderer drawing nothing, reported once per name, so a scene
-  // with one bad name still loads.
-  m = {name, nullptr};
-  try {
-    m.mesh = MeshLibrary::Get(name);
-  } catch (const std::exception& e) {
-    static std::set<std::string> reported;
-    if (reported.insert(name).second) Log::Error("'" + path + "': " + e.what() + "; drawing nothing");
+  if (MeshLibrary::Exists(name)) {
+    m = MeshRef::Named(name);
+  } else {
+    m = MeshRef(name, MeshOrNothing(name, "'" + path + "': "));
   }
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Record.h"
@@ -37,17 +38,37 @@ class MeshLibrary {
 
 // A renderer's mesh: shared, and known by its name in files. Code may set any mesh with an
 // empty or made-up name; copies (template clones) share the mesh.
-struct MeshRef {
+//
+// A mesh named in a file is read from the library only when first asked for (drawn, measured,
+// collided with): templates name meshes that a headless flight never looks at, and reading their
+// glTF files was most of the time it took to build a plane there. A name the library does not
+// know is still reported as the file loads (see JsonAdapter below).
+class MeshRef {
+ public:
+  MeshRef() = default;
+  // A mesh set by code, under any name (or none).
+  MeshRef(std::string name, std::shared_ptr<Mesh> mesh)
+      : name(std::move(name)), mesh_(std::move(mesh)), looked_(true) {}
+  // The library's mesh of that name, read when first asked for.
+  static MeshRef Named(std::string name);
+
   std::string name;
-  std::shared_ptr<Mesh> mesh;
-  explicit operator bool() const { return mesh != nullptr; }
+
+  // The mesh, or null for none or a name the library cannot give (then logged once per name).
+  const std::shared_ptr<Mesh>& Get() const;
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  mutable std::shared_ptr<Mesh> mesh_;
+  mutable bool looked_ = true;  // false while a name waits to be looked up
 };
 
 template <>
 struct JsonAdapter<MeshRef> {
   static Json ToJson(const MeshRef& m) { return m.name.empty() ? Json() : Json(m.name); }
   // A name from the library; null or "" is no mesh. An unknown name keeps the name without a
-  // mesh (drawn as nothing) and logs one error per name; a value that is not a name throws RecordError.
+  // mesh (drawn as nothing) and logs one error per name as the file loads; a known one is read
+  // when first used. A value that is not a name throws RecordError.
   static void FromJson(const Json& j, MeshRef& m, const std::string& path);
 };
 

@@ -30,18 +30,18 @@ void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material, bool ow
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m, std::string name) {
-  mesh.mesh = std::move(m);
-  mesh.name = std::move(name);
+  mesh = MeshRef(std::move(name), std::move(m));
 }
 
 void MeshRenderer::MeshChanged() {
-  if (mesh.mesh) Renderer::InvalidateMesh(*mesh.mesh);
+  if (mesh) Renderer::InvalidateMesh(*mesh.Get());
 }
 
 Bounds MeshRenderer::WorldBounds() const {
   const Vec3 p = GetTransform().Position();
-  if (!mesh.mesh || mesh.mesh->positions.empty()) return {p, p};
-  const Bounds local = mesh.mesh->GetBounds();
+  const std::shared_ptr<Mesh>& shape = mesh.Get();
+  if (!shape || shape->positions.empty()) return {p, p};
+  const Bounds local = shape->GetBounds();
   const Mat4& m = GetTransform().LocalToWorldMatrix();
   Bounds out{Vec3(1e30f), Vec3(-1e30f)};
   for (int i = 0; i < 8; ++i) {

@@ -386,11 +386,11 @@ ShadowLookup DrawShadowMap(Scene& scene, RendererState& s, const Camera& camera)
   program.Use();
   program.Set("uLightViewProj", lightViewProj);
   for (const MeshRenderer* r : scene.FindComponents<MeshRenderer>()) {
-    if (!r->Enabled() || !r->mesh || r->mesh.mesh->Empty() || !OnVisibleLayer(*r, camera.cullingMask))
+    if (!r->Enabled() || !r->mesh || r->mesh.Get()->Empty() || !OnVisibleLayer(*r, camera.cullingMask))
       continue;
     const Material& m = r->sharedMaterial ? *r->sharedMaterial : *DefaultMaterial();
     if (!CastsShadow(*r, m)) continue;
-    const GpuMesh& gpu = s.meshes.Get(r->mesh.mesh);
+    const GpuMesh& gpu = s.meshes.Get(r->mesh.Get());
     program.Set("uModel", r->GetTransform().LocalToWorldMatrix());
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -446,7 +446,7 @@ void DrawSolid(Scene& scene, Camera& camera, RendererState& s, Pass& pass, const
       blended.push_back({r, &m, model, glm::dot(p - pass.cameraPos, pass.cameraForward)});
       continue;
     }
-    DrawMesh(s, pass, r->mesh.mesh, model, m, r->tint);
+    DrawMesh(s, pass, r->mesh.Get(), model, m, r->tint);
   }
 
   glEnable(GL_BLEND);
@@ -454,7 +454,7 @@ void DrawSolid(Scene& scene, Camera& camera, RendererState& s, Pass& pass, const
   std::stable_sort(blended.begin(), blended.end(),
                    [](const Queued& a, const Queued& b) { return a.distance > b.distance; });
   for (const Queued& q : blended)
-    DrawMesh(s, pass, q.renderer->mesh.mesh, q.model, *q.material, q.renderer->tint);
+    DrawMesh(s, pass, q.renderer->mesh.Get(), q.model, *q.material, q.renderer->tint);
   glDisable(GL_BLEND);
 }
 

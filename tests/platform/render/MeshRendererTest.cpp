@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
+#include "platform/mesh/MeshBuilder.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderError.h"
@@ -44,7 +45,7 @@ TEST_F(MeshRendererTest, SceneFilesNameMeshesMaterialsAndTextures) {
       "tint": [1, 0, 0, 1]}]})");
   auto* r = tree->GetComponent<MeshRenderer>();
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->mesh.mesh, MeshLibrary::Get("Box"));
+  EXPECT_EQ(r->mesh.Get(), MeshLibrary::Get("Box"));
   ASSERT_NE(r->sharedMaterial, nullptr);
   EXPECT_EQ(r->sharedMaterial->shader, "Unlit");
   EXPECT_FLOAT_EQ(r->sharedMaterial->color.g, 128.0f / 255.0f);
@@ -77,6 +78,26 @@ TEST_F(MeshRendererTest, SceneFilesNameMeshesMaterialsAndTextures) {
   EXPECT_EQ(blob->GetComponent<MeshRenderer>()->sharedMaterial->mainTexture, nullptr);
 }
 
+// A mesh named in a file is taken from the library when first used, not as the file loads (a
+// headless flight never reads the glTF files of its parts); clones made before share it too.
+TEST_F(MeshRendererTest, NamedMeshesAreTakenFromTheLibraryWhenFirstUsed) {
+  auto first = std::make_shared<Mesh>(MeshBuilder::Box(Vec3(1)));
+  auto later = std::make_shared<Mesh>(MeshBuilder::Box(Vec3(2)));
+  MeshLibrary::Register("MeshRendererTestShape", first);
+  auto prototype = Build(R"({"name": "P", "components": [{"type": "MeshRenderer",
+      "mesh": "MeshRendererTestShape"}]})");
+  Scene& scene = Engine::Get().ActiveScene();
+  MeshRenderer* a = scene.Instantiate(*prototype)->GetComponent<MeshRenderer>();
+  MeshRenderer* b = scene.Instantiate(*prototype)->GetComponent<MeshRenderer>();
+  MeshLibrary::Register("MeshRendererTestShape", later);
+  EXPECT_EQ(a->mesh.Get(), later);
+  EXPECT_EQ(b->mesh.Get(), later);
+  EXPECT_EQ(a->WorldBounds().max.x, 1.0f) << "bounds measure the mesh read on first use";
+  MeshLibrary::Register("MeshRendererTestShape", first);
+  EXPECT_EQ(a->mesh.Get(), later) << "once taken, the renderer keeps its mesh";
+  EXPECT_EQ(MeshLibrary::Get("MeshRendererTestShape"), first);
+}
+
 TEST_F(MeshRendererTest, ClonesShareTheMaterialUntilOneTakesItsOwn) {
   auto prototype = Build(R"({"name": "Part", "components": [{"type": "MeshRenderer", "mesh": "Box",
       "material": {"color": [0, 0, 1, 1]}}]})");
@@ -84,7 +105,7 @@ TEST_F(MeshRendererTest, ClonesShareTheMaterialUntilOneTakesItsOwn) {
   MeshRenderer* a = scene.Instantiate(*prototype)->GetComponent<MeshRenderer>();
   MeshRenderer* b = scene.Instantiate(*prototype)->GetComponent<MeshRenderer>();
   EXPECT_EQ(a->sharedMaterial, b->sharedMaterial);
-  EXPECT_EQ(a->mesh.mesh, b->mesh.mesh) << "meshes are shared, not copied";
+  EXPECT_EQ(a->mesh.Get(), b->mesh.Get()) << "meshes are shared, not copied";
 
   Material& own = a->GetMaterial();
   EXPECT_TRUE(a->HasOwnMaterial());
