@@ -1,8 +1,11 @@
 // The built skywright-sim program, run as a player or a script would run it.
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/SimRunner.h"
 #include "platform/core/Preferences.h"
@@ -17,6 +20,41 @@ namespace {
 
 using testing::RunSim;
 using testing::SimRun;
+
+// The shared libraries a program names (DT_NEEDED of its dynamic section); throws when the
+// file is not a 64-bit ELF program with one.
+std::vector<std::string> NeededLibraries(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  auto readAt = [&](std::streamoff at, void* out, std::size_t size) {
+    in.seekg(at);
+    in.read(static_cast<char*>(out), static_cast<std::streamsize>(size));
+    if (!in) throw std::runtime_error(path + ": cut short");
+  };
+  Elf64_Ehdr header{};
+  readAt(0, &header, sizeof header);
+  if (std::string(reinterpret_cast<const char*>(header.e_ident), 4) != ELFMAG ||
+      header.e_ident[EI_CLASS] != ELFCLASS64)
+    throw std::runtime_error(path + ": not a 64-bit ELF file");
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    readAt(static_cast<std::streamoff>(header.e_shoff + i * header.e_shentsize), &sections[i],
+           sizeof(Elf64_Shdr));
+  for (const Elf64_Shdr& dynamic : sections) {
+    if (dynamic.sh_type != SHT_DYNAMIC) continue;
+    const Elf64_Shdr& strings = sections.at(dynamic.sh_link);
+    std::string names(strings.sh_size, '\0');
+    readAt(static_cast<std::streamoff>(strings.sh_offset), names.data(), names.size());
+    std::vector<std::string> needed;
+    for (std::size_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
+      Elf64_Dyn entry{};
+      readAt(static_cast<std::streamoff>(dynamic.sh_offset + at), &entry, sizeof entry);
+      if (entry.d_tag == DT_NULL) break;
+      if (entry.d_tag == DT_NEEDED) needed.emplace_back(names.c_str() + entry.d_un.d_val);
+    }
+    return needed;
+  }
+  throw std::runtime_error(path + ": no dynamic section");
+}
 
 class SkywrightSimTest : public ::testing::Test {
  protected:
@@ -141,6 +179,22 @@ TEST_F(SkywrightSimTest, PrefsPrintsTheStore) {
   const SimRun run = Sim("prefs --data-dir '" + folder_.Path() + "'");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ParseJson(run.out), ParseJson(R"({"CrystalCurrency":10,"MasterVolume":0.75,"Name":"pilot"})"));
+}
+
+// The sim runs for milliseconds: it must not load the window system, GL, sound or the HTTP
+// client, whose libraries cost it more than a flight. It links the game's stand-ins instead.
+TEST_F(SkywrightSimTest, LoadsNoWindowGlSoundOrNetworkLibraries) {
+  const std::vector<std::string> needed = NeededLibraries(SKYWRIGHT_SIM_PATH);
+  ASSERT_FALSE(needed.empty());
+  bool bullet = false;
+  for (const std::string& library : needed) {
+    SCOPED_TRACE(library);
+    bullet = bullet || library.starts_with("libBulletDynamics");
+    for (const char* unwanted :
+         {"libSDL2", "libGL", "libOpenGL", "libEGL", "libopenal", "libcurl", "libimgui"})
+      EXPECT_FALSE(library.starts_with(unwanted));
+  }
+  EXPECT_TRUE(bullet) << "the flight itself still runs on Bullet";
 }
 
 TEST_F(SkywrightSimTest, CommandLineProblems) {
