@@ -85,6 +85,21 @@ function(sw_layer name)
   set(SW_ALL_LIBRARIES ${SW_ALL_LIBRARIES} ${name} PARENT_SCOPE)
 endfunction()
 
+# sw_system_pair(real stand_in ON library REAL file... STAND_IN file...): two static libraries over
+# `library` for a system some programs do without: `real` with the files that use it, `stand_in`
+# with files of the same functions that act as a machine without it would. A program links one.
+function(sw_system_pair real stand_in)
+  cmake_parse_arguments(ARG "" "ON" "REAL;STAND_IN" ${ARGN})
+  add_library(${real} STATIC ${ARG_REAL})
+  add_library(${stand_in} STATIC ${ARG_STAND_IN})
+  sw_whole_items(deps ${ARG_ON})
+  foreach(lib ${real} ${stand_in})
+    target_link_libraries(${lib} PUBLIC sw_options ${deps})
+    sw_use_pch(${lib})
+  endforeach()
+  set(SW_ALL_LIBRARIES ${SW_ALL_LIBRARIES} ${real} ${stand_in} PARENT_SCOPE)
+endfunction()
+
 # The test programs' own code is compiled at -O1 in the optimised builds and -O0 in the sanitizer
 # build: the game code they test keeps its optimisation, and a test file compiles in two thirds
 # (a third under the sanitizers) of the time.
