@@ -140,6 +140,7 @@ ScratchDataFolder::ScratchDataFolder() {
     throw SimError("no --data-dir given, and no temporary data folder could be made: " +
                    std::string(error ? error.message() : std::strerror(errno)));
   path_ = pattern;
+  fs::SetScratchFolder(path_);  // removed afterwards: nothing in it needs to reach the disk
   PersistentDirectory::Set(path_);
   std::cerr << "skywright-sim: no --data-dir given; using a fresh data folder prepared from the built-in "
                "resources, "
@@ -154,6 +155,7 @@ ScratchDataFolder::ScratchDataFolder() {
 ScratchDataFolder::~ScratchDataFolder() {
   PreferenceStore::Reopen(fs::Join(path_, "closed.sqlite"));  // let go of the folder's own store
   PersistentDirectory::Set("");
+  fs::SetScratchFolder("");
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

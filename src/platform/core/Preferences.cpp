@@ -175,6 +175,7 @@ void PreferenceStore::Load() {
     throw IoError(path_, "cannot open the preference store: " + message);
   }
   sqlite3_busy_timeout(db_, 2000);  // ms to wait for another process holding the file
+  if (fs::InScratchFolder(path_)) sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
 
   {
     Statement check(db_, path_, "PRAGMA integrity_check");

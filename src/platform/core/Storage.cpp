@@ -30,6 +30,7 @@ namespace stdfs = std::filesystem;
 
 std::atomic<int> g_failAtomicWriteIn{0};  // 1 = the next atomic write fails
 std::atomic<int> g_killAtSyncPoint{0};
+std::string g_scratchFolder;  // with a trailing '/'; "" for none
 
 [[noreturn]] void FailErrno(const std::string& path, const std::string& what, int error) {
   throw IoError(path, what + ": " + std::strerror(error));
@@ -216,6 +217,7 @@ void AtomicWrite(const std::string& path, const std::uint8_t* data, std::size_t 
   const auto [folder, name] = SplitFolder(path);
   if (name.empty()) throw IoError(path, "cannot write: the path names a folder, not a file");
   const std::string temporary = TemporaryPathFor(path);
+  const bool flush = !InScratchFolder(path);
   FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (file.Get() < 0) FailErrno(path, "cannot create the temporary file '" + temporary + "'", errno);
   try {
@@ -224,8 +226,10 @@ void AtomicWrite(const std::string& path, const std::uint8_t* data, std::size_t 
       throw IoError(path, "writing was interrupted (simulated failure)");
     }
     WriteAll(file.Get(), data, size, path);
-    testing::SyncPoint();
-    if (::fsync(file.Get()) != 0) FailErrno(path, "cannot flush to the disk", errno);
+    if (flush) {
+      testing::SyncPoint();
+      if (::fsync(file.Get()) != 0) FailErrno(path, "cannot flush to the disk", errno);
+    }
     if (const int error = file.Close(); error != 0) FailErrno(path, "cannot finish writing", error);
     testing::SyncPoint();
     if (::rename(temporary.c_str(), path.c_str()) != 0)
@@ -235,7 +239,7 @@ void AtomicWrite(const std::string& path, const std::uint8_t* data, std::size_t 
     ::unlink(temporary.c_str());
     throw;
   }
-  SyncFolder(folder);
+  if (flush) SyncFolder(folder);
 }
 
 }  // namespace
@@ -258,6 +262,15 @@ void WriteTextAtomic(const std::string& path, std::string_view text) {
 
 void WriteBytesAtomic(const std::string& path, std::span<const std::uint8_t> bytes) {
   AtomicWrite(path, bytes.data(), bytes.size());
+}
+
+void SetScratchFolder(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  g_scratchFolder = std::move(folder);
+}
+
+bool InScratchFolder(const std::string& path) {
+  return !g_scratchFolder.empty() && path.starts_with(g_scratchFolder);
 }
 
 void WriteText(const std::string& path, std::string_view text) {

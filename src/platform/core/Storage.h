@@ -49,6 +49,14 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path, std::size_t maxByte
 void WriteTextAtomic(const std::string& path, std::string_view text);
 void WriteBytesAtomic(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// A folder whose files are all thrown away when the program ends (a headless tool's scratch data
+// folder), or "" for none: atomic writes inside it still go through the temporary file and the
+// rename, so no reader ever sees half a file, but are not flushed to the disk. The flushes were
+// most of the time such a tool took. Writes anywhere else are flushed as always.
+void SetScratchFolder(std::string folder);
+// True for a path inside the scratch folder (the preference store then skips its flushes too).
+bool InScratchFolder(const std::string& path);
+
 // Plain overwrite without the temporary file, for logs and caches that may be lost.
 void WriteText(const std::string& path, std::string_view text);
 void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -39,6 +39,37 @@ TEST_F(StorageTest, AtomicWriteReplacesTheOldFileAndLeavesNothingElse) {
   EXPECT_EQ(TempFolder::Entries(temp.Path()), std::set<std::string>{"PlayerData.json"});
 }
 
+// A scratch folder skips the flushes of its own files only (not of a neighbour whose name starts
+// the same), and its writes still never leave half a file.
+TEST_F(StorageTest, ScratchFolderCoversItsOwnFilesAndKeepsWritesAtomic) {
+  struct Unset {
+    ~Unset() { fs::SetScratchFolder(""); }
+  } unset;
+  const std::string scratch = temp.File("scratch");
+  fs::CreateDirectories(scratch);
+  fs::SetScratchFolder(scratch);
+  struct Case {
+    std::string path;
+    bool inside;
+  };
+  for (const Case& c : {Case{scratch + "/PlayerData.json", true}, Case{scratch + "/Textures/Wing.raw", true},
+                        Case{scratch + "2/PlayerData.json", false}, Case{scratch, false},
+                        Case{temp.File("PlayerData.json"), false}})
+    EXPECT_EQ(fs::InScratchFolder(c.path), c.inside) << c.path;
+
+  const std::string path = scratch + "/Glider.json";
+  fs::WriteTextAtomic(path, "old version");
+  fs::testing::FailNextAtomicWriteAfterTemp();
+  EXPECT_THROW(fs::WriteTextAtomic(path, "a new version that is long enough to be cut in half"), IoError);
+  EXPECT_EQ(fs::ReadText(path), "old version");
+  EXPECT_EQ(TempFolder::Entries(scratch), std::set<std::string>{"Glider.json"});
+  fs::WriteTextAtomic(path, "new");
+  EXPECT_EQ(fs::ReadText(path), "new");
+
+  fs::SetScratchFolder("");
+  EXPECT_FALSE(fs::InScratchFolder(path));
+}
+
 // Each way of replacing a file atomically, interrupted half-way.
 struct AtomicWriter {
   const char* name;
