@@ -50,8 +50,24 @@ std::uint32_t FlightRecorder::SceneSteps() const {
 }
 
 void FlightRecorder::OnRelease(SceneObject& plane, Vec3 velocity) {
-  if (released_) return;
+  if (released_) {
+    if (replaying_) return;
+    // Thrown again in the same scene: the flight before ends here, and the new one is a run of
+    // its own from this release.
+    if (!finished_) Finish("stopped");
+    finished_.reset();
+    levelEnded_.reset();
+    pickups_ = 0;
+    flightSteps_ = 0;
+    hasPlane_ = false;
+  }
   released_ = true;
+  // A flight that the restart logic had already seen end is not this one.
+  if (!restart_.Get())
+    if (Scene* scene = Object().GetScene())
+      restart_ = Handle<RestartLevelButtonLogic>(scene->FindComponent<RestartLevelButtonLogic>());
+  endedBeforeRelease_ =
+      restart_.Get() && restart_.Get()->LastEndReason() != RestartLevelButtonLogic::EndReason::None;
   run_ = FlightRecord{};
   run_.level = Object().GetScene() ? Object().GetScene()->Name() : "";
   run_.launchStep = SceneSteps();
@@ -76,12 +92,22 @@ void FlightRecorder::OnRelease(SceneObject& plane, Vec3 velocity) {
   const ActivePlaneManager::ActivePlane active =
       manager ? manager->GetActivePlane() : ActivePlaneManager::ActivePlane{};
   if (active.root == &plane && active.presentation && !active.presentation->PlaneName.empty()) {
+    PlaneTreePersistence& store = PlaneTreePersistence::Instance();
     try {
-      run_.plane = PlaneTreePersistence::Instance().LoadPlaneTreeJson(UtilsPersistence::SavedPlanesPath(),
-                                                                      active.presentation->PlaneName);
+      run_.plane =
+          store.LoadPlaneTreeJson(UtilsPersistence::SavedPlanesPath(), active.presentation->PlaneName);
       hasPlane_ = true;
     } catch (const std::exception& e) {
-      Log::Info(std::string("This flight is not recorded: ") + e.what());
+      // No saved file (a plane wrecked before a restart deletes it; the level then flies the
+      // premade one): the plane as it is let go, from the records it was built from.
+      std::optional<PlaneTreeJsonFormat> taken =
+          store.CreateJsonFormatFromPlane(&plane, *active.presentation);
+      if (taken && !taken->PlaneParts.empty()) {
+        run_.plane = std::move(*taken);
+        hasPlane_ = true;
+      } else {
+        Log::Info(std::string("This flight is not recorded: ") + e.what());
+      }
     }
   }
 }
@@ -114,7 +140,7 @@ void FlightRecorder::LateUpdate() {
   if (!restart_.Get())
     if (Scene* scene = Object().GetScene())
       restart_ = Handle<RestartLevelButtonLogic>(scene->FindComponent<RestartLevelButtonLogic>());
-  if (const RestartLevelButtonLogic* r = restart_.Get()) {
+  if (const RestartLevelButtonLogic* r = restart_.Get(); r && !endedBeforeRelease_) {
     if (r->LastEndReason() == RestartLevelButtonLogic::EndReason::Stopped) return Finish("stopped");
     if (r->LastEndReason() == RestartLevelButtonLogic::EndReason::OutOfArea) return Finish("out_of_area");
   }

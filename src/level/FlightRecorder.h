@@ -4,7 +4,8 @@
 // the control axes the plane reads; per physics step it keeps the axes that changed (no heap
 // allocation per step beyond the change list's growth); when the flight ends (the level ends, the
 // restart logic stops it, or `stopAfterSteps` is reached) it takes the plane's state hash and
-// writes the run as the level's last run and, when it beats the best one, its best run.
+// writes the run as the level's last run and, when it beats the best one, its best run. A plane
+// thrown again in the same scene ends the run before (if it goes on) and starts a new one.
 //
 // Replaying, the same component counts the steps of the replayed flight and takes the hash at the
 // same step, and writes nothing.
@@ -69,6 +70,7 @@ class FlightRecorder : public Component {
   bool released_ = false;
   bool hasPlane_ = false;
   bool replaying_ = false;
+  bool endedBeforeRelease_ = false;  // the restart logic had seen a flight end before this release
   std::optional<bool> levelEnded_;
   int pickups_ = 0;
   std::uint32_t flightSteps_ = 0;
