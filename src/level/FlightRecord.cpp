@@ -267,19 +267,21 @@ bool FlightRecord::IsBetterThan(const FlightRecord& other) const {
   return flightSteps < other.flightSteps;
 }
 
-std::string PlaneStateHash(const Scene& scene) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const PlanePart* part : scene.FindComponents<PlanePart>(true)) {
-    const SceneObject& object = part->Object();
-    const Vec3 p = object.GetTransform().Position();
-    const Quat q = object.GetTransform().Rotation();
-    for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) h = Fnv(h, f);
-    const Rigidbody* body = object.GetComponentInParent<Rigidbody>();
-    const Vec3 v = body ? body->Velocity() : Vec3(0);
-    const Vec3 w = body ? body->AngularVelocity() : Vec3(0);
-    for (float f : {v.x, v.y, v.z, w.x, w.y, w.z}) h = Fnv(h, f);
-    h = Fnv(h, part->data.Durability);
-  }
+std::uint64_t HashPartState(std::uint64_t h, const PlanePart& part) {
+  const SceneObject& object = part.Object();
+  const Vec3 p = object.GetTransform().Position();
+  const Quat q = object.GetTransform().Rotation();
+  for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) h = Fnv(h, f);
+  const Rigidbody* body = object.GetComponentInParent<Rigidbody>();
+  const Vec3 v = body ? body->Velocity() : Vec3(0);
+  const Vec3 w = body ? body->AngularVelocity() : Vec3(0);
+  for (float f : {v.x, v.y, v.z, w.x, w.y, w.z}) h = Fnv(h, f);
+  return Fnv(h, part.data.Durability);
+}
+
+std::string PlaneStateHash(const Scene& scene, std::uint64_t losses) {
+  std::uint64_t h = losses;
+  for (const PlanePart* part : scene.FindComponents<PlanePart>(true)) h = HashPartState(h, *part);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return text;

@@ -92,9 +92,18 @@ struct FlightRecord {
   bool IsBetterThan(const FlightRecord& other) const;
 };
 
-// A hash of the plane's state in the active scene: every plane part's position, rotation,
-// velocity and angular velocity (of the body it moves with) and durability, in scene order,
-// as 16 hexadecimal digits.
-std::string PlaneStateHash(const Scene& scene);
+class PlanePart;
+
+// The hash value before anything is folded into it.
+inline constexpr std::uint64_t kPlaneHashStart = 0xcbf29ce484222325ull;
+// `h` with one part's state folded in: its position, rotation, the velocity and angular velocity
+// of the body it moves with (a torn-off part's own body), and its durability.
+std::uint64_t HashPartState(std::uint64_t h, const PlanePart& part);
+// A hash of the plane's state in the active scene: every plane part's state (HashPartState) in
+// scene order, folded into `losses`, as 16 hexadecimal digits. Parts destroyed during the flight
+// leave the scene soon after (their wreckage is cleared away), so the recorder folds each one's
+// state at its destruction into `losses` (kPlaneHashStart when none was lost): a plane that broke
+// up entirely still tells its run apart from another.
+std::string PlaneStateHash(const Scene& scene, std::uint64_t losses = kPlaneHashStart);
 
 }  // namespace sw

@@ -26,6 +26,15 @@ SW_REGISTER_COMPONENT(FlightRecorder)
 namespace {
 constexpr const char* kRunsFolder = "Replays";
 constexpr std::size_t kReservedChanges = 3000;  // a minute of one axis moving every step
+
+// `h` with the step a part was lost in folded in (FNV-1a over its four bytes).
+std::uint64_t Fnv64(std::uint64_t h, std::uint32_t step) {
+  for (int i = 0; i < 4; ++i) {
+    h ^= (step >> (8 * i)) & 0xFF;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
 }  // namespace
 
 const std::vector<std::string>& FlightRecorder::GameAxes() {
@@ -82,6 +91,18 @@ void FlightRecorder::OnRelease(SceneObject& plane, Vec3 velocity) {
     const std::string& name = part->data.UIAxisName;
     if (name.empty() || run_.axes.size() >= kMaxRecordedAxes || !IsSafeFileName(name)) continue;
     if (std::find(run_.axes.begin(), run_.axes.end(), name) == run_.axes.end()) run_.axes.push_back(name);
+  }
+  // Every part's state at its destruction goes into the run's hash (the wreckage is cleared away
+  // soon after): listened to from the release on, replaying as recording.
+  lossHash_ = kPlaneHashStart;
+  const std::uint32_t flight = ++flightCount_;
+  for (PlanePart* part : plane.GetComponentsInChildren<PlanePart>(true)) {
+    const Handle<PlanePart> handle(part);
+    Listen(part->DestroyedEvent, [this, handle, flight] {
+      const PlanePart* p = handle.Get();
+      if (!p || flight != flightCount_ || finished_) return;
+      lossHash_ = Fnv64(HashPartState(lossHash_, *p), flightSteps_);
+    });
   }
   slots_.clear();
   for (const std::string& name : run_.axes) slots_.push_back(VirtualAxes::Slot(name));
@@ -153,7 +174,7 @@ void FlightRecorder::Finish(const std::string& outcome) {
   run.pickups = pickups_;
   run.flightSteps = flightSteps_;
   run.seconds = static_cast<float>(flightSteps_ * static_cast<double>(Time::FixedDeltaTime()));
-  if (Scene* scene = Object().GetScene()) run.hash = PlaneStateHash(*scene);
+  if (Scene* scene = Object().GetScene()) run.hash = PlaneStateHash(*scene, lossHash_);
   finished_ = std::move(run);
   // The test flight is no level: its runs are not kept.
   if (replaying_ || !hasPlane_ || !writeRunFiles || finished_->level == GlobalNames::TestPlaneScene) return;

@@ -74,6 +74,8 @@ class FlightRecorder : public Component {
   std::optional<bool> levelEnded_;
   int pickups_ = 0;
   std::uint32_t flightSteps_ = 0;
+  std::uint32_t flightCount_ = 0;             // releases so far: listeners of an earlier flight stay quiet
+  std::uint64_t lossHash_ = kPlaneHashStart;  // the lost parts' states (PlaneStateHash)
   std::vector<std::size_t> slots_;
   std::vector<float> values_;
   FlightRecord run_;

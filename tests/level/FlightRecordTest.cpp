@@ -17,6 +17,7 @@
 #include "level/LevelReplay.h"
 #include "level/RestartLevelButtonLogic.h"
 #include "level/ShootLaunchControl.h"
+#include "plane/PlanePart.h"
 #include "platform/core/Record.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -218,6 +219,25 @@ TEST_F(FlightRecordTest, AThrowAgainInTheSameSceneStartsANewRun) {
   EXPECT_EQ(second.launchStep, firstRun.launchStep + firstRun.flightSteps);
   EXPECT_NE(second.releaseVelocity, firstRun.releaseVelocity);
   EXPECT_NE(second.hash, firstRun.hash);
+}
+
+// Thrown steeply into the ground the Dart breaks up entirely: every part torn off and cleared away.
+// The hash still tells these flights apart (by the parts' states as they were lost), and each
+// replays to its own.
+TEST_F(FlightRecordTest, PlanesThatBrokeUpEntirelyStillHashApart) {
+  const LevelThrow throws[] = {{60, 0.3f}, {55, 0.3f}, {60, 0.25f}};
+  std::vector<FlightRecord> runs;
+  for (const LevelThrow& t : throws) {
+    SCOPED_TRACE(t.angleDegrees);
+    const std::string path = data_.File("wreck.skyrun");
+    const LevelPlayReport played = PlayAndRecord("Level1-1", "Dart", t, {}, path);
+    ASSERT_EQ(played.outcome, "stopped");
+    EXPECT_TRUE(Engine::Get().ActiveScene().FindComponents<PlanePart>(true).empty());  // nothing left
+    runs.push_back(FlightRecord::ReadFile(path));
+    EXPECT_EQ(LevelReplay::Run(runs.back()).replayedHash, runs.back().hash);
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (std::size_t k = i + 1; k < runs.size(); ++k) EXPECT_NE(runs[i].hash, runs[k].hash) << i << " " << k;
 }
 
 TEST_F(FlightRecordTest, AReplayOfAnotherFlightMissesTheRecordedEnd) {
