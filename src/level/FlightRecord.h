@@ -7,7 +7,8 @@
 //   8 bytes   "SKYRUN\r\n"
 //   u32       format version (kFlightRecordFormat)
 //   u32       header length, then the header: JSON {gameVersion, level, outcome, pickups,
-//             seconds, hash, axes [names], plane {the plane file}}
+//             seconds, hash, axes [names], clock {time, fixedTime, unscaledTime, accumulator,
+//             frame}, plane {the plane file}}
 //   9 × f32   release: position x y z, rotation w x y z, velocity x y
 //   u32       part motion count, then each 12 × f32: a measured part's last position, last
 //             velocity, velocity and acceleration at the release (how the plane was carried there)
@@ -40,7 +41,7 @@ class FlightRecordError : public std::runtime_error {
 // The game version a run is recorded by; a run of another version is refused rather than shown
 // wrong. Raise it whenever the flight physics or a level changes what a run flies.
 inline constexpr std::string_view kGameVersion = "0.1";
-inline constexpr std::uint32_t kFlightRecordFormat = 1;
+inline constexpr std::uint32_t kFlightRecordFormat = 2;
 inline constexpr std::size_t kMaxRecordedAxes = 16;
 // An hour of flight at 50 steps a second; longer is no run the game records.
 inline constexpr std::uint32_t kMaxRecordedSteps = 180000;
@@ -61,6 +62,17 @@ struct PartMotion {
   Vec3 acceleration{0};
 };
 
+// The game clock as the level scene was loaded. Some of a level's motions read the game time
+// itself (gusts, guns' and cannons' timers, in single precision), so a flight is the same only
+// from the same clock: a replay starts the level at it.
+struct RunClock {
+  double time = 0;
+  double fixedTime = 0;
+  double unscaledTime = 0;
+  double accumulator = 0;  // game time not yet covered by fixed steps
+  std::uint64_t frame = 0;
+};
+
 struct FlightRecord {
   std::string gameVersion{kGameVersion};
   std::string level;
@@ -69,6 +81,7 @@ struct FlightRecord {
   float seconds = 0;  // flight time, for showing; flightSteps is what counts
   std::string hash;   // PlaneStateHash at the end of the flight
   std::vector<std::string> axes;
+  RunClock clock;
   PlaneTreeJsonFormat plane;
   Vec3 releasePosition{0};
   Quat releaseRotation{1, 0, 0, 0};

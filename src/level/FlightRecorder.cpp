@@ -44,6 +44,8 @@ const std::vector<std::string>& FlightRecorder::GameAxes() {
 
 void FlightRecorder::Awake() {
   startFixedTime_ = Time::FixedTime();
+  const TimeState& t = Time::Mutable();
+  startClock_ = RunClock{t.time, t.fixedTime, t.unscaledTime, t.accumulator, t.frameCount};
   EventAggregator& bus = EventAggregator::Instance();
   Listen(bus.LevelEndedEvent, [this](bool won) {
     if (!levelEnded_) levelEnded_ = won;
@@ -80,6 +82,7 @@ void FlightRecorder::OnRelease(SceneObject& plane, Vec3 velocity) {
   run_ = FlightRecord{};
   run_.level = Object().GetScene() ? Object().GetScene()->Name() : "";
   run_.launchStep = SceneSteps();
+  run_.clock = startClock_;
   run_.releasePosition = plane.GetTransform().Position();
   run_.releaseRotation = plane.GetTransform().Rotation();
   run_.releaseVelocity = Vec2(velocity.x, velocity.y);

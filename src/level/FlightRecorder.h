@@ -10,7 +10,7 @@
 // Replaying, the same component counts the steps of the replayed flight and takes the hash at the
 // same step, and writes nothing.
 //
-// The launch point adds one to its object, so every level has it.
+// The launch point adds one to its object as the level is loaded, so every level has it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -67,6 +67,7 @@ class FlightRecorder : public Component {
   void Finish(const std::string& outcome);
 
   double startFixedTime_ = 0;
+  RunClock startClock_;  // the game clock as the level was loaded
   bool released_ = false;
   bool hasPlane_ = false;
   bool replaying_ = false;

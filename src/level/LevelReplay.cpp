@@ -156,6 +156,13 @@ LevelReplayReport LevelReplay::Run(const FlightRecord& run) {
   PlaneTreePersistence::Instance().SavePlane(plane);
   LastPlaneTracker::LastPlane() = LastPlaneState(plane);
   LevelIntro::LastPlayedLevel().clear();
+  // The level starts at the clock the flight's level started at.
+  TimeState& clock = Time::Mutable();
+  clock.time = run.clock.time;
+  clock.fixedTime = run.clock.fixedTime;
+  clock.unscaledTime = run.clock.unscaledTime;
+  clock.accumulator = run.clock.accumulator;
+  clock.frameCount = run.clock.frame;
   engine.LoadSceneNow(run.level);
 
   ReplayFrame();

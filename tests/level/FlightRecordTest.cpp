@@ -75,6 +75,16 @@ class FlightRecordTest : public test::LevelFixture {
     for (int i = 0; i < frames && recorder.Get() && !recorder.Get()->Finished(); ++i) Frame();
     return recorder.Get();
   }
+  // The game clock as after some minutes in the menus and the workshop: a level does not begin at
+  // the game's start.
+  static void SetClock(double seconds) {
+    TimeState& t = Time::Mutable();
+    t.time = seconds + 0.013;
+    t.fixedTime = seconds;
+    t.unscaledTime = seconds + 2.5;
+    t.accumulator = 0.013;
+    t.frameCount = static_cast<std::uint64_t>(seconds * 61);
+  }
   // A run as the game writes one, without flying it.
   static FlightRecord SmallRun() {
     FlightRecord r;
@@ -101,19 +111,22 @@ struct ReplayCase {
   const char* plane;
   LevelThrow toss;
   Axes axes;
+  double clock;  // game seconds as the level is loaded
 };
 
 // A meadow with a motor, the cannon ridge (shots fly at the plane) and the finale won by the gun.
+// Each begun at its own game clock: a gun's and a cannon's timers and a gust read the game time.
 const ReplayCase kReplays[] = {
-    {"Level1-3", "Biplane", {20, 0.8f}, {{"HorizontalStick2", 1}}},
-    {"Level2-3", "Interceptor", {0, 0.5f}, {{"HorizontalStick2", 1}}},
-    {"Level2-4", "Interceptor", {0, 0.4f}, {{"AButton", 1}}},
+    {"Level1-3", "Biplane", {20, 0.8f}, {{"HorizontalStick2", 1}}, 0},
+    {"Level2-3", "Interceptor", {0, 0.5f}, {{"HorizontalStick2", 1}}, 431.77},
+    {"Level2-4", "Interceptor", {0, 0.4f}, {{"AButton", 1}}, 1867.09},
 };
 
 TEST_F(FlightRecordTest, ARecordedRunReplaysToTheSameEndAndChangesNothing) {
   for (const ReplayCase& c : kReplays) {
     SCOPED_TRACE(c.level);
     const std::string path = data_.File(std::string(c.level) + ".skyrun");
+    SetClock(c.clock);
     const LevelPlayReport played = PlayAndRecord(c.level, c.plane, c.toss, c.axes, path);
     ASSERT_EQ(played.outcome, "completed");
     const FlightRecord run = FlightRecord::ReadFile(path);
@@ -240,6 +253,23 @@ TEST_F(FlightRecordTest, PlanesThatBrokeUpEntirelyStillHashApart) {
     for (std::size_t k = i + 1; k < runs.size(); ++k) EXPECT_NE(runs[i].hash, runs[k].hash) << i << " " << k;
 }
 
+// The same flight (the same plane, throw, controls and game clock) flown twice in one process is
+// the same run, bit for bit: nothing of the first flight or its replay is left to change the second.
+TEST_F(FlightRecordTest, TheSameFlightTwiceInOneProcessIsTheSameRun) {
+  for (const ReplayCase& c : kReplays) {
+    SCOPED_TRACE(c.level);
+    std::vector<std::vector<std::uint8_t>> runs;
+    for (int i = 0; i < 2; ++i) {
+      const std::string path = data_.File("run" + std::to_string(i) + ".skyrun");
+      SetClock(c.clock + 3.5);
+      PlayAndRecord(c.level, c.plane, c.toss, c.axes, path);
+      runs.push_back(fs::ReadBytes(path));
+      LevelReplay::Run(FlightRecord::ReadFile(path));
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+  }
+}
+
 TEST_F(FlightRecordTest, AReplayOfAnotherFlightMissesTheRecordedEnd) {
   const std::string path = data_.File("run.skyrun");
   PlayAndRecord("Level1-3", "Biplane", {20, 0.8f}, {{"HorizontalStick2", 1}}, path);
@@ -353,7 +383,7 @@ TEST_F(FlightRecordTest, ADamagedOrHostileRunIsRefusedWhole) {
   std::vector<Case> cases = {
       {"empty", {}, "ends early"},
       {"not a run", std::vector<std::uint8_t>(good.size(), 'x'), "not a Skywright run file"},
-      {"another format", Patched(8, 2), "run format 2"},
+      {"another format", Patched(8, 99), "run format 99"},
       {"absurd header", Patched(12, 0x7FFFFFFF), "header is larger"},
       {"another game version", Changed([](FlightRecord& r) { r.gameVersion = "0.0"; }),
        "recorded by Skywright 0.0 and this is"},
