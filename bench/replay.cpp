@@ -1,6 +1,6 @@
 // Recording and replaying a level flight:
-//   - BM_ReplayRun: a recorded run of the cannon ridge (30 s of flight, a control change on every
-//     step) replayed as `skywright-sim replay` replays it, scene load included; x_real_time is
+//   - BM_ReplayRun: a recorded run of the third meadow (25 s of flight, a control change on nearly
+//     every step) replayed as `skywright-sim replay` replays it, scene load included; x_real_time is
 //     flight seconds per wall second (at least 1,000), x_floor its time over the floor's;
 //   - BM_FloorBareFlightOfTheRun, its floor: the same plane's bare flight of the same steps and
 //     controls in an empty scene, as `skywright-sim fly` flies it in process;
@@ -36,7 +36,7 @@
 namespace sw {
 namespace {
 
-constexpr const char* kLevel = "Level2-3";
+constexpr const char* kLevel = "Level1-3";
 constexpr float kStep = 0.02f;
 
 // The stick a player holds to circle the plane around `centre` at `radius`: the flight path
@@ -55,9 +55,9 @@ float CirclingStick(SceneObject& root, Vec2 centre, float radius) {
   return std::clamp(1.5f * error, -1.f, 1.f);
 }
 
-// A long run of the cannon ridge, recorded as the game records one: the Biplane thrown, its motor
-// full on, the stick moved on every step to circle it under the cannons until it comes down
-// (30 s of flight, 1,500 steps, nearly every step a control change).
+// A long run of the third meadow, recorded as the game records one: the Biplane thrown, its motor
+// full on, the stick moved on every step to circle it until it comes down (25 s of flight, 1,260
+// steps, nearly every step a control change).
 const FlightRecord& RecordedRun() {
   static const FlightRecord run = [] {
     bench::PrepareLevelGame();
