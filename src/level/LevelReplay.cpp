@@ -14,6 +14,7 @@
 #include "plane/UtilsPersistence.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RecordText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Storage.h"
@@ -24,6 +25,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/TrailRenderer.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {
@@ -153,7 +155,12 @@ LevelReplayReport LevelReplay::Run(const FlightRecord& run) {
   plane.PlanePresentationData.PlaneName = kReplayPlaneName;
   const FileKept planeFile(
       PlaneTreePersistence::PlaneFilePath(UtilsPersistence::SavedPlanesPath(), kReplayPlaneName));
-  PlaneTreePersistence::Instance().SavePlane(plane);
+  // Checked as a saved plane is, but written plainly: the file is the replay's own and goes again
+  // afterwards, so it needs no flush to the disk (which would cost a replay more than its flight).
+  ValidatePlaneTree(plane, std::string(kReplayPlaneName) + ".json");
+  fs::CreateDirectories(UtilsPersistence::SavedPlanesPath());
+  fs::WriteText(PlaneTreePersistence::PlaneFilePath(UtilsPersistence::SavedPlanesPath(), kReplayPlaneName),
+                WriteRecordText(plane));
   LastPlaneTracker::LastPlane() = LastPlaneState(plane);
   LevelIntro::LastPlayedLevel().clear();
   // The level starts at the clock the flight's level started at.
