@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SimCommand.h"
+#include "content/BundleStorage.h"
 #include "level/LevelPlay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Record.h"
@@ -58,6 +59,33 @@ class ScratchFolder {
 
 }  // namespace
 
+void LoadDownloadedLevel(const std::string& level) {
+  if (Engine::Get().CanLoadScene(level)) return;
+  std::optional<LevelData> data;
+  try {
+    data = PlayerDataPersistence::GetLevelData(PlayerDataPersistence::Instance().GetProgress(), level);
+  } catch (const std::exception&) {
+    // not a level of the player's worlds: said below
+  }
+  if (!data || data->AssetBundleName.empty())
+    throw SimError("there is no level scene named '" + level +
+                   "' (a downloaded level needs --data-dir of the " + "data folder it was downloaded to)");
+  const std::string& bundle = data->AssetBundleName;
+  if (!fs::Exists(fs::Join(BundleStorage::Folder(), bundle)))
+    throw SimError("level '" + level + "' comes with the download '" + bundle +
+                   "', which is not installed in the data folder '" + PersistentDirectory::Path() +
+                   "' (let the game download it there first)");
+  if (!LevelBundleLink::LoadSceneBundle())
+    throw SimError("level '" + level + "' comes with a download, and this program cannot load downloads");
+  try {
+    LevelBundleLink::LoadSceneBundle()(bundle);
+  } catch (const std::exception& e) {
+    throw SimError("level '" + level + "' cannot be loaded from its download '" + bundle + "': " + e.what());
+  }
+  if (!Engine::Get().CanLoadScene(level))
+    throw SimError("the download '" + bundle + "' holds no level scene named '" + level + "'");
+}
+
 int RunPlay(const SimArguments& arguments) {
   arguments.Expect(
       1, "LEVEL",
@@ -103,26 +131,7 @@ int RunPlay(const SimArguments& arguments) {
   } catch (const std::exception& e) {
     throw SimError(std::string("the data folder cannot be made ready: ") + e.what());
   }
-  // A downloaded level: its bundle is loaded first, as the level selection does.
-  if (!Engine::Get().CanLoadScene(options.level)) {
-    std::optional<LevelData> level;
-    try {
-      level =
-          PlayerDataPersistence::GetLevelData(PlayerDataPersistence::Instance().GetProgress(), options.level);
-    } catch (const std::exception&) {
-      // not a level of the player's worlds: said below
-    }
-    if (level && !level->AssetBundleName.empty() && LevelBundleLink::LoadSceneBundle()) {
-      try {
-        LevelBundleLink::LoadSceneBundle()(level->AssetBundleName);
-      } catch (const std::exception& e) {
-        throw SimError("level '" + options.level + "' cannot be loaded from its download '" +
-                       level->AssetBundleName + "': " + e.what());
-      }
-    }
-  }
-  if (!Engine::Get().CanLoadScene(options.level))
-    throw SimError("there is no level scene named '" + options.level + "'");
+  LoadDownloadedLevel(options.level);
 
   if (!grid) {
     options.plane = records.front();

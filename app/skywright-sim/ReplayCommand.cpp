@@ -8,23 +8,36 @@
 #include "level/FlightRecord.h"
 #include "level/LevelReplay.h"
 #include "platform/core/Engine.h"
+#include "startup/FirstTimeLaunchSequence.h"
 
 namespace sw::sim {
 
 int RunReplay(const SimArguments& arguments) {
-  arguments.Expect(1, "RUN.skyrun", {});
+  arguments.Expect(1, "RUN.skyrun", {"--data-dir"});
   FlightRecord run;
   try {
     run = FlightRecord::ReadFile(arguments.positional[0]);
   } catch (const FlightRecordError& e) {
     throw SimError(e.what());
   }
-  // Always a folder of its own: the run's plane is saved there, and nothing of the player's
-  // is touched.
+  // A folder of its own unless one is given (a downloaded level's bundle is installed there): the
+  // replay flies its plane under a name of its own and puts back what it found.
   StartHeadless(arguments);
-  const ScratchDataFolder scratch;
-  if (!Engine::Get().CanLoadScene(run.level))
-    throw SimError("the run is of level '" + run.level + "', which this game does not have");
+  std::optional<ScratchDataFolder> scratch;
+  if (!arguments.Option("--data-dir")) {
+    scratch.emplace();
+  } else {
+    try {
+      FirstTimeLaunchSequence::LaunchReset();
+    } catch (const std::exception& e) {
+      throw SimError(std::string("the data folder cannot be made ready: ") + e.what());
+    }
+  }
+  try {
+    LoadDownloadedLevel(run.level);
+  } catch (const SimError& e) {
+    throw SimError(std::string("the run cannot be replayed: ") + e.what());
+  }
   LevelReplayReport report;
   try {
     report = LevelReplay::Run(run);

@@ -70,6 +70,12 @@ float ParseNumber(std::string_view text, std::string_view option);
 // UsageError otherwise.
 std::vector<std::pair<std::string, float>> ParseAxes(const SimArguments& arguments);
 
+// A level that is not built in comes from a download: its bundle, named by the level's world in
+// the data folder's progress, is loaded from the folder's downloads, as the level selection
+// loads it. Throws SimError when the level is unknown, or its download is not installed there or
+// cannot be loaded. Nothing for a built-in level.
+void LoadDownloadedLevel(const std::string& level);
+
 // Reads and checks a plane file given by path. Throws SimError naming the file.
 PlaneTreeJsonFormat ReadPlaneArgument(const std::string& path);
 

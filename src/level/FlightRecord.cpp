@@ -24,6 +24,7 @@ constexpr float kMaxPlace = 1e6f;      // world units and units per second: far 
 constexpr float kMaxMotion = 1e9f;     // accelerations of a plane carried by a finger can be large
 constexpr float kMaxAxisValue = 1e3f;  // axes are -1 … 1 and buttons small positive numbers
 constexpr int kMaxPickups = 100000;
+constexpr double kMaxClockSeconds = 1e9;  // some thirty years of play
 const std::set<std::string, std::less<>> kOutcomes = {"completed", "failed", "stopped", "out_of_area",
                                                       "timeout"};
 
@@ -121,6 +122,11 @@ std::vector<std::uint8_t> FlightRecord::Write() const {
   header["seconds"] = ToJsonValue(seconds);
   header["hash"] = hash;
   header["axes"] = axes;
+  header["clock"] = Json::object({{"time", clock.time},
+                                  {"fixedTime", clock.fixedTime},
+                                  {"unscaledTime", clock.unscaledTime},
+                                  {"accumulator", clock.accumulator},
+                                  {"frame", clock.frame}});
   header["plane"] = ParseJson(WriteRecordText(plane), "plane");
   const std::string text = WriteJson(header);
 
@@ -194,6 +200,15 @@ FlightRecord FlightRecord::Read(std::span<const std::uint8_t> bytes, std::string
       if (other == name) in.Fail("it names the control axis '" + name + "' twice");
     r.axes.push_back(std::move(name));
   }
+  const Json& clock = Member(in, header, "clock", Json::value_t::object);
+  for (auto [name, field] :
+       {std::pair{"time", &r.clock.time}, std::pair{"fixedTime", &r.clock.fixedTime},
+        std::pair{"unscaledTime", &r.clock.unscaledTime}, std::pair{"accumulator", &r.clock.accumulator}}) {
+    *field = Member(in, clock, name, Json::value_t::number_float).get<double>();
+    if (!std::isfinite(*field) || *field < 0 || *field > kMaxClockSeconds)
+      in.Fail(std::string("its clock's \"") + name + "\" is not a sensible time");
+  }
+  r.clock.frame = Member(in, clock, "frame", Json::value_t::number_unsigned).get<std::uint64_t>();
   const Json& plane = Member(in, header, "plane", Json::value_t::object);
   try {
     r.plane = ReadPlaneFile(WriteJson(plane), "plane of the run");
@@ -267,19 +282,21 @@ bool FlightRecord::IsBetterThan(const FlightRecord& other) const {
   return flightSteps < other.flightSteps;
 }
 
-std::string PlaneStateHash(const Scene& scene) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const PlanePart* part : scene.FindComponents<PlanePart>(true)) {
-    const SceneObject& object = part->Object();
-    const Vec3 p = object.GetTransform().Position();
-    const Quat q = object.GetTransform().Rotation();
-    for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) h = Fnv(h, f);
-    const Rigidbody* body = object.GetComponentInParent<Rigidbody>();
-    const Vec3 v = body ? body->Velocity() : Vec3(0);
-    const Vec3 w = body ? body->AngularVelocity() : Vec3(0);
-    for (float f : {v.x, v.y, v.z, w.x, w.y, w.z}) h = Fnv(h, f);
-    h = Fnv(h, part->data.Durability);
-  }
+std::uint64_t HashPartState(std::uint64_t h, const PlanePart& part) {
+  const SceneObject& object = part.Object();
+  const Vec3 p = object.GetTransform().Position();
+  const Quat q = object.GetTransform().Rotation();
+  for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) h = Fnv(h, f);
+  const Rigidbody* body = object.GetComponentInParent<Rigidbody>();
+  const Vec3 v = body ? body->Velocity() : Vec3(0);
+  const Vec3 w = body ? body->AngularVelocity() : Vec3(0);
+  for (float f : {v.x, v.y, v.z, w.x, w.y, w.z}) h = Fnv(h, f);
+  return Fnv(h, part.data.Durability);
+}
+
+std::string PlaneStateHash(const Scene& scene, std::uint64_t losses) {
+  std::uint64_t h = losses;
+  for (const PlanePart* part : scene.FindComponents<PlanePart>(true)) h = HashPartState(h, *part);
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
   return text;

@@ -7,7 +7,8 @@
 //   8 bytes   "SKYRUN\r\n"
 //   u32       format version (kFlightRecordFormat)
 //   u32       header length, then the header: JSON {gameVersion, level, outcome, pickups,
-//             seconds, hash, axes [names], plane {the plane file}}
+//             seconds, hash, axes [names], clock {time, fixedTime, unscaledTime, accumulator,
+//             frame}, plane {the plane file}}
 //   9 × f32   release: position x y z, rotation w x y z, velocity x y
 //   u32       part motion count, then each 12 × f32: a measured part's last position, last
 //             velocity, velocity and acceleration at the release (how the plane was carried there)
@@ -40,7 +41,7 @@ class FlightRecordError : public std::runtime_error {
 // The game version a run is recorded by; a run of another version is refused rather than shown
 // wrong. Raise it whenever the flight physics or a level changes what a run flies.
 inline constexpr std::string_view kGameVersion = "0.1";
-inline constexpr std::uint32_t kFlightRecordFormat = 1;
+inline constexpr std::uint32_t kFlightRecordFormat = 2;
 inline constexpr std::size_t kMaxRecordedAxes = 16;
 // An hour of flight at 50 steps a second; longer is no run the game records.
 inline constexpr std::uint32_t kMaxRecordedSteps = 180000;
@@ -61,6 +62,17 @@ struct PartMotion {
   Vec3 acceleration{0};
 };
 
+// The game clock as the level scene was loaded. Some of a level's motions read the game time
+// itself (gusts, guns' and cannons' timers, in single precision), so a flight is the same only
+// from the same clock: a replay starts the level at it.
+struct RunClock {
+  double time = 0;
+  double fixedTime = 0;
+  double unscaledTime = 0;
+  double accumulator = 0;  // game time not yet covered by fixed steps
+  std::uint64_t frame = 0;
+};
+
 struct FlightRecord {
   std::string gameVersion{kGameVersion};
   std::string level;
@@ -69,6 +81,7 @@ struct FlightRecord {
   float seconds = 0;  // flight time, for showing; flightSteps is what counts
   std::string hash;   // PlaneStateHash at the end of the flight
   std::vector<std::string> axes;
+  RunClock clock;
   PlaneTreeJsonFormat plane;
   Vec3 releasePosition{0};
   Quat releaseRotation{1, 0, 0, 0};
@@ -92,9 +105,18 @@ struct FlightRecord {
   bool IsBetterThan(const FlightRecord& other) const;
 };
 
-// A hash of the plane's state in the active scene: every plane part's position, rotation,
-// velocity and angular velocity (of the body it moves with) and durability, in scene order,
-// as 16 hexadecimal digits.
-std::string PlaneStateHash(const Scene& scene);
+class PlanePart;
+
+// The hash value before anything is folded into it.
+inline constexpr std::uint64_t kPlaneHashStart = 0xcbf29ce484222325ull;
+// `h` with one part's state folded in: its position, rotation, the velocity and angular velocity
+// of the body it moves with (a torn-off part's own body), and its durability.
+std::uint64_t HashPartState(std::uint64_t h, const PlanePart& part);
+// A hash of the plane's state in the active scene: every plane part's state (HashPartState) in
+// scene order, folded into `losses`, as 16 hexadecimal digits. Parts destroyed during the flight
+// leave the scene soon after (their wreckage is cleared away), so the recorder folds each one's
+// state at its destruction into `losses` (kPlaneHashStart when none was lost): a plane that broke
+// up entirely still tells its run apart from another.
+std::string PlaneStateHash(const Scene& scene, std::uint64_t losses = kPlaneHashStart);
 
 }  // namespace sw

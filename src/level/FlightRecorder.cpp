@@ -26,6 +26,15 @@ SW_REGISTER_COMPONENT(FlightRecorder)
 namespace {
 constexpr const char* kRunsFolder = "Replays";
 constexpr std::size_t kReservedChanges = 3000;  // a minute of one axis moving every step
+
+// `h` with the step a part was lost in folded in (FNV-1a over its four bytes).
+std::uint64_t Fnv64(std::uint64_t h, std::uint32_t step) {
+  for (int i = 0; i < 4; ++i) {
+    h ^= (step >> (8 * i)) & 0xFF;
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
 }  // namespace
 
 const std::vector<std::string>& FlightRecorder::GameAxes() {
@@ -35,6 +44,8 @@ const std::vector<std::string>& FlightRecorder::GameAxes() {
 
 void FlightRecorder::Awake() {
   startFixedTime_ = Time::FixedTime();
+  const TimeState& t = Time::Mutable();
+  startClock_ = RunClock{t.time, t.fixedTime, t.unscaledTime, t.accumulator, t.frameCount};
   EventAggregator& bus = EventAggregator::Instance();
   Listen(bus.LevelEndedEvent, [this](bool won) {
     if (!levelEnded_) levelEnded_ = won;
@@ -50,11 +61,28 @@ std::uint32_t FlightRecorder::SceneSteps() const {
 }
 
 void FlightRecorder::OnRelease(SceneObject& plane, Vec3 velocity) {
-  if (released_) return;
+  if (released_) {
+    if (replaying_) return;
+    // Thrown again in the same scene: the flight before ends here, and the new one is a run of
+    // its own from this release.
+    if (!finished_) Finish("stopped");
+    finished_.reset();
+    levelEnded_.reset();
+    pickups_ = 0;
+    flightSteps_ = 0;
+    hasPlane_ = false;
+  }
   released_ = true;
+  // A flight that the restart logic had already seen end is not this one.
+  if (!restart_.Get())
+    if (Scene* scene = Object().GetScene())
+      restart_ = Handle<RestartLevelButtonLogic>(scene->FindComponent<RestartLevelButtonLogic>());
+  endedBeforeRelease_ =
+      restart_.Get() && restart_.Get()->LastEndReason() != RestartLevelButtonLogic::EndReason::None;
   run_ = FlightRecord{};
   run_.level = Object().GetScene() ? Object().GetScene()->Name() : "";
   run_.launchStep = SceneSteps();
+  run_.clock = startClock_;
   run_.releasePosition = plane.GetTransform().Position();
   run_.releaseRotation = plane.GetTransform().Rotation();
   run_.releaseVelocity = Vec2(velocity.x, velocity.y);
@@ -67,6 +95,18 @@ void FlightRecorder::OnRelease(SceneObject& plane, Vec3 velocity) {
     if (name.empty() || run_.axes.size() >= kMaxRecordedAxes || !IsSafeFileName(name)) continue;
     if (std::find(run_.axes.begin(), run_.axes.end(), name) == run_.axes.end()) run_.axes.push_back(name);
   }
+  // Every part's state at its destruction goes into the run's hash (the wreckage is cleared away
+  // soon after): listened to from the release on, replaying as recording.
+  lossHash_ = kPlaneHashStart;
+  const std::uint32_t flight = ++flightCount_;
+  for (PlanePart* part : plane.GetComponentsInChildren<PlanePart>(true)) {
+    const Handle<PlanePart> handle(part);
+    Listen(part->DestroyedEvent, [this, handle, flight] {
+      const PlanePart* p = handle.Get();
+      if (!p || flight != flightCount_ || finished_) return;
+      lossHash_ = Fnv64(HashPartState(lossHash_, *p), flightSteps_);
+    });
+  }
   slots_.clear();
   for (const std::string& name : run_.axes) slots_.push_back(VirtualAxes::Slot(name));
   values_.assign(slots_.size(), 0.f);
@@ -76,12 +116,22 @@ void FlightRecorder::OnRelease(SceneObject& plane, Vec3 velocity) {
   const ActivePlaneManager::ActivePlane active =
       manager ? manager->GetActivePlane() : ActivePlaneManager::ActivePlane{};
   if (active.root == &plane && active.presentation && !active.presentation->PlaneName.empty()) {
+    PlaneTreePersistence& store = PlaneTreePersistence::Instance();
     try {
-      run_.plane = PlaneTreePersistence::Instance().LoadPlaneTreeJson(UtilsPersistence::SavedPlanesPath(),
-                                                                      active.presentation->PlaneName);
+      run_.plane =
+          store.LoadPlaneTreeJson(UtilsPersistence::SavedPlanesPath(), active.presentation->PlaneName);
       hasPlane_ = true;
     } catch (const std::exception& e) {
-      Log::Info(std::string("This flight is not recorded: ") + e.what());
+      // No saved file (a plane wrecked before a restart deletes it; the level then flies the
+      // premade one): the plane as it is let go, from the records it was built from.
+      std::optional<PlaneTreeJsonFormat> taken =
+          store.CreateJsonFormatFromPlane(&plane, *active.presentation);
+      if (taken && !taken->PlaneParts.empty()) {
+        run_.plane = std::move(*taken);
+        hasPlane_ = true;
+      } else {
+        Log::Info(std::string("This flight is not recorded: ") + e.what());
+      }
     }
   }
 }
@@ -114,7 +164,7 @@ void FlightRecorder::LateUpdate() {
   if (!restart_.Get())
     if (Scene* scene = Object().GetScene())
       restart_ = Handle<RestartLevelButtonLogic>(scene->FindComponent<RestartLevelButtonLogic>());
-  if (const RestartLevelButtonLogic* r = restart_.Get()) {
+  if (const RestartLevelButtonLogic* r = restart_.Get(); r && !endedBeforeRelease_) {
     if (r->LastEndReason() == RestartLevelButtonLogic::EndReason::Stopped) return Finish("stopped");
     if (r->LastEndReason() == RestartLevelButtonLogic::EndReason::OutOfArea) return Finish("out_of_area");
   }
@@ -127,7 +177,7 @@ void FlightRecorder::Finish(const std::string& outcome) {
   run.pickups = pickups_;
   run.flightSteps = flightSteps_;
   run.seconds = static_cast<float>(flightSteps_ * static_cast<double>(Time::FixedDeltaTime()));
-  if (Scene* scene = Object().GetScene()) run.hash = PlaneStateHash(*scene);
+  if (Scene* scene = Object().GetScene()) run.hash = PlaneStateHash(*scene, lossHash_);
   finished_ = std::move(run);
   // The test flight is no level: its runs are not kept.
   if (replaying_ || !hasPlane_ || !writeRunFiles || finished_->level == GlobalNames::TestPlaneScene) return;

@@ -4,12 +4,13 @@
 // the control axes the plane reads; per physics step it keeps the axes that changed (no heap
 // allocation per step beyond the change list's growth); when the flight ends (the level ends, the
 // restart logic stops it, or `stopAfterSteps` is reached) it takes the plane's state hash and
-// writes the run as the level's last run and, when it beats the best one, its best run.
+// writes the run as the level's last run and, when it beats the best one, its best run. A plane
+// thrown again in the same scene ends the run before (if it goes on) and starts a new one.
 //
 // Replaying, the same component counts the steps of the replayed flight and takes the hash at the
 // same step, and writes nothing.
 //
-// The launch point adds one to its object, so every level has it.
+// The launch point adds one to its object as the level is loaded, so every level has it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,12 +67,16 @@ class FlightRecorder : public Component {
   void Finish(const std::string& outcome);
 
   double startFixedTime_ = 0;
+  RunClock startClock_;  // the game clock as the level was loaded
   bool released_ = false;
   bool hasPlane_ = false;
   bool replaying_ = false;
+  bool endedBeforeRelease_ = false;  // the restart logic had seen a flight end before this release
   std::optional<bool> levelEnded_;
   int pickups_ = 0;
   std::uint32_t flightSteps_ = 0;
+  std::uint32_t flightCount_ = 0;             // releases so far: listeners of an earlier flight stay quiet
+  std::uint64_t lossHash_ = kPlaneHashStart;  // the lost parts' states (PlaneStateHash)
   std::vector<std::size_t> slots_;
   std::vector<float> values_;
   FlightRecord run_;

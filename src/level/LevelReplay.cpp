@@ -1,6 +1,8 @@
 #include "level/LevelReplay.h"
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "flight/ActivePlaneManager.h"
 #include "flight/LastPlaneTracker.h"
@@ -9,15 +11,21 @@
 #include "level/ShootLaunchControl.h"
 #include "plane/PartAcceleration.h"
 #include "plane/PlaneTreePersistence.h"
+#include "plane/UtilsPersistence.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/RecordText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/VirtualAxes.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TrailRenderer.h"
 #include "progress/PlayerDataPersistence.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {
@@ -33,32 +41,83 @@ void ReplayFrame() {
   Engine::Get().Frame(0);
 }
 
+// A file as it was before the replay, put back however the replay ends (removed again when there
+// was none); unchanged, it is left alone.
+class FileKept {
+ public:
+  explicit FileKept(std::string path) : path_(std::move(path)) {
+    if (fs::Exists(path_)) text_ = fs::ReadText(path_);
+  }
+  ~FileKept() {
+    try {
+      if (!text_) {
+        if (fs::Exists(path_)) fs::Delete(path_);
+      } else if (!fs::Exists(path_) || fs::ReadText(path_) != *text_) {
+        fs::WriteTextAtomic(path_, *text_);
+      }
+    } catch (const std::exception&) {
+      // the old file stays as the failed write left it: whole (the write is atomic)
+    }
+  }
+  FileKept(const FileKept&) = delete;
+  FileKept& operator=(const FileKept&) = delete;
+
+ private:
+  std::string path_;
+  std::optional<std::string> text_;
+};
+
 // PlayerData.json and the crystals as they were before the replay, put back however the replay
 // ends: a level won again while watching pays nothing.
 class PlayerDataKept {
  public:
-  PlayerDataKept()
-      : path_(PlayerDataPersistence::PlayerDataPath()),
-        text_(fs::ReadText(path_)),
-        crystals_(PlayerDataPersistence::Instance().GetCrystalsCurrency()) {}
+  PlayerDataKept() : file_(PlayerDataPersistence::PlayerDataPath()), crystals_(Crystals()) {}
   ~PlayerDataKept() {
     try {
-      fs::WriteTextAtomic(path_, text_);
       PlayerDataPersistence& persistence = PlayerDataPersistence::Instance();
       if (const int won = persistence.GetCrystalsCurrency() - crystals_; won != 0)
         persistence.AdjustCrystalsCurrency(-won);
     } catch (const std::exception&) {
-      // the old file stays as the failed write left it: whole (the write is atomic)
+      // the balance stays as it is
     }
   }
   PlayerDataKept(const PlayerDataKept&) = delete;
   PlayerDataKept& operator=(const PlayerDataKept&) = delete;
 
  private:
-  std::string path_;
-  std::string text_;
+  static int Crystals() { return PlayerDataPersistence::Instance().GetCrystalsCurrency(); }
+  FileKept file_;
   int crystals_;
 };
+
+// The remembered last plane (with the workshop's unpaid changes) and the last played level, as
+// they were before the replay: watching a run leaves the player's workshop and level as they were.
+class MemoriesKept {
+ public:
+  MemoriesKept() : plane_(LastPlaneTracker::LastPlane()), level_(LevelIntro::LastPlayedLevel()) {}
+  ~MemoriesKept() {
+    LastPlaneTracker::LastPlane() = std::move(plane_);
+    LevelIntro::LastPlayedLevel() = std::move(level_);
+  }
+  MemoriesKept(const MemoriesKept&) = delete;
+  MemoriesKept& operator=(const MemoriesKept&) = delete;
+
+ private:
+  std::optional<LastPlaneState> plane_;
+  std::string level_;
+};
+
+// What only shows or sounds the level: nothing the flight reads. A replay watched by no one
+// switches it off, so each step costs the flight and the level's own logic only.
+template <typename T>
+void SwitchOff(Scene& scene) {
+  for (T* c : scene.FindComponents<T>(true)) c->SetEnabled(false);
+}
+void SwitchOffPresentation(Scene& scene) {
+  SwitchOff<ParticleSystem>(scene);
+  SwitchOff<TrailRenderer>(scene);
+  SwitchOff<AudioSource>(scene);
+}
 
 void ZeroAxes(const FlightRecord& run) {
   for (const std::string& name : run.axes) VirtualAxes::Set(name, 0);
@@ -82,17 +141,35 @@ LevelReplayReport LevelReplay::Run(const FlightRecord& run) {
   if (!engine.CanLoadScene(run.level))
     throw std::runtime_error("there is no level scene named '" + run.level + "' to replay the run in");
   const PlayerDataKept kept;
+  const MemoriesKept memories;
   engine.SetFixedStepMode(true);
   Time::SetFixedDeltaTime(kReplayStep);
   Time::SetTimeScale(1);
   Input::Get().Reset();
   ZeroAxes(run);
 
+  // The run's plane flies under a name of its own: the player's plane of the same name (changed,
+  // repaired or damaged since) is not touched, and the level's end, which saves the plane as it
+  // lands, writes only the replay's file, which goes again afterwards.
   PlaneTreeJsonFormat plane = run.plane;
-  if (plane.PlanePresentationData.PlaneName.empty()) plane.PlanePresentationData.PlaneName = kReplayPlaneName;
-  PlaneTreePersistence::Instance().SavePlane(plane);
+  plane.PlanePresentationData.PlaneName = kReplayPlaneName;
+  const FileKept planeFile(
+      PlaneTreePersistence::PlaneFilePath(UtilsPersistence::SavedPlanesPath(), kReplayPlaneName));
+  // Checked as a saved plane is, but written plainly: the file is the replay's own and goes again
+  // afterwards, so it needs no flush to the disk (which would cost a replay more than its flight).
+  ValidatePlaneTree(plane, std::string(kReplayPlaneName) + ".json");
+  fs::CreateDirectories(UtilsPersistence::SavedPlanesPath());
+  fs::WriteText(PlaneTreePersistence::PlaneFilePath(UtilsPersistence::SavedPlanesPath(), kReplayPlaneName),
+                WriteRecordText(plane));
   LastPlaneTracker::LastPlane() = LastPlaneState(plane);
   LevelIntro::LastPlayedLevel().clear();
+  // The level starts at the clock the flight's level started at.
+  TimeState& clock = Time::Mutable();
+  clock.time = run.clock.time;
+  clock.fixedTime = run.clock.fixedTime;
+  clock.unscaledTime = run.clock.unscaledTime;
+  clock.accumulator = run.clock.accumulator;
+  clock.frameCount = run.clock.frame;
   engine.LoadSceneNow(run.level);
 
   ReplayFrame();
@@ -141,6 +218,7 @@ LevelReplayReport LevelReplay::Run(const FlightRecord& run) {
   });
   ReplayFrame();
   if (!failure.empty()) throw std::runtime_error(failure);
+  SwitchOffPresentation(engine.ActiveScene());
 
   std::vector<float> values(run.axes.size(), 0.f);
   std::size_t next = 0;

@@ -44,6 +44,11 @@ void ShootLaunchControl::Reflect(FieldVisitor& v) {
   v("sphereCol", sphereCol);
 }
 
+// The recorder is there from the level's load on: it notes the game clock as the level begins.
+void ShootLaunchControl::Awake() {
+  if (!Object().GetComponent<FlightRecorder>()) Object().AddComponent<FlightRecorder>();
+}
+
 void ShootLaunchControl::Start() {
   LineRenderer* line = Object().GetComponent<LineRenderer>();
   if (!line) {
@@ -53,7 +58,6 @@ void ShootLaunchControl::Start() {
     line->endWidth = 0.02f;
   }
   lineRenderer = Handle<LineRenderer>(line);
-  if (!Object().GetComponent<FlightRecorder>()) Object().AddComponent<FlightRecorder>();
   if (AudioSource* audio = audioSource.Get()) {
     startPitch = audio->Pitch();
     maxVolume = audio->Volume();

@@ -41,6 +41,7 @@ class ShootLaunchControl : public Component {
   Handle<SceneObject> planeToLaunch;    // root of the plane that entered the toss area
 
   void Reflect(FieldVisitor& v) override;
+  void Awake() override;
   void Start() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;

@@ -166,16 +166,37 @@ TEST_F(ContentDeliveryTest, TheIslandsWorldIsDownloadedStoredMergedAndPlayable) 
     MeshLibrary::ClearCache();
   }
 
-  // A level of the new world, from its bundle.
-  const SimRun play =
-      RunProgram(SKYWRIGHT_SIM_PATH, "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "'",
-                 "play Level3-1 --plane '" + DataFile("SavedPlanes/Mine.json") + "' --data-dir '" + Data() +
-                     "' --throw 30,0.6",
-                 folder.File("sim-stderr.txt"));
+  // A level of the new world, from its bundle, recorded and replayed from the same bundle.
+  const auto Sim = [&](const std::string& arguments) {
+    return RunProgram(SKYWRIGHT_SIM_PATH, "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "'",
+                      arguments, folder.File("sim-stderr.txt"));
+  };
+  const std::string runFile = folder.File("islands.skyrun");
+  const SimRun play = Sim("play Level3-1 --plane '" + DataFile("SavedPlanes/Mine.json") + "' --data-dir '" +
+                          Data() + "' --throw 45,0.5 --record '" + runFile + "'");
   ASSERT_EQ(play.status, 0) << play.err;
   const Json report = ParseJson(play.out, "play report");
   EXPECT_EQ(report["level"], "Level3-1");
   EXPECT_TRUE(report.contains("outcome"));
+  const std::string progress = fs::ReadText(DataFile("PlayerData.json"));
+  const SimRun replay = Sim("replay '" + runFile + "' --data-dir '" + Data() + "'");
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  const Json replayed = ParseJson(replay.out, "replay report");
+  EXPECT_EQ(replayed["level"], "Level3-1");
+  EXPECT_EQ(replayed["replayedHash"], replayed["recordedHash"]);
+  EXPECT_EQ(fs::ReadText(DataFile("PlayerData.json")), progress);  // watching changes nothing
+  EXPECT_TRUE(fs::Exists(DataFile("SavedPlanes/Mine.json")));
+  EXPECT_FALSE(fs::Exists(DataFile("SavedPlanes/ReplayedPlane.json")));
+  // Where the download is not installed, the replay says so in one line.
+  const SimRun fresh = Sim("replay '" + runFile + "'");
+  EXPECT_EQ(fresh.status, 1);
+  EXPECT_NE(fresh.err.find("no level scene named 'Level3-1'"), std::string::npos) << fresh.err;
+  test::TempFolder other;
+  fs::WriteText(other.File("PlayerData.json"), progress);  // the world is known, its bundle is not there
+  const SimRun missing = Sim("replay '" + runFile + "' --data-dir '" + other.Path() + "'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("which is not installed"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
 
   // Without the server the game still starts and plays with what it has.
   const SimRun offline = Game("--content-server http://127.0.0.1:1 --frames 20");

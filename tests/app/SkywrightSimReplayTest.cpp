@@ -2,6 +2,7 @@
 // one program replays in another process to the same end, and a bad run file gets one line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,41 @@ TEST_F(SkywrightSimReplayTest, ARecordedRunReplaysInAnotherProcessToTheSameHash)
     if (i == 0) hash = report["replayedHash"];
     EXPECT_EQ(report["replayedHash"], hash);
   }
+}
+
+// The same flight flown by two processes is the same run, bit for bit (its hash included).
+TEST_F(SkywrightSimReplayTest, TheSameFlightInTwoProcessesIsTheSameRun) {
+  std::vector<std::vector<std::uint8_t>> runs;
+  for (int i = 0; i < 2; ++i) {
+    const std::string run = folder_.File("run" + std::to_string(i) + ".skyrun");
+    const SimRun played = Sim("play Level1-3 --plane " + Plane("Biplane") +
+                              " --throw 20,0.8 --axis HorizontalStick2=1 --record '" + run + "'");
+    ASSERT_EQ(played.status, 0) << played.err;
+    runs.push_back(fs::ReadBytes(run));
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
+// A run recorded by another version of the game would not fly the same: it is refused, and says
+// which version recorded it.
+TEST_F(SkywrightSimReplayTest, ARunOfAnotherGameVersionIsRefused) {
+  const std::string run = folder_.File("run.skyrun");
+  ASSERT_EQ(Sim("play Level1-1 --plane " + Plane("Dart") + " --throw 20,0.6 --record '" + run + "'").status,
+            0);
+  std::string bytes = fs::ReadText(run);
+  const std::string version = "\"gameVersion\":\"";
+  const auto at = bytes.find(version);
+  ASSERT_NE(at, std::string::npos);
+  const auto end = bytes.find('"', at + version.size());
+  const std::string other(end - at - version.size(), '9');  // as long as this version's name
+  bytes.replace(at + version.size(), other.size(), other);
+  fs::WriteText(run, bytes);
+  const SimRun replayed = Sim("replay '" + run + "'");
+  EXPECT_EQ(replayed.status, 1);
+  EXPECT_TRUE(replayed.out.empty()) << replayed.out;
+  EXPECT_NE(replayed.err.find("recorded by Skywright " + other + " and this is"), std::string::npos)
+      << replayed.err;
+  EXPECT_EQ(replayed.err.find('\n'), replayed.err.size() - 1) << replayed.err;
 }
 
 TEST_F(SkywrightSimReplayTest, BadInputEndsWithOneLine) {

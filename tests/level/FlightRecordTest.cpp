@@ -9,11 +9,18 @@
 #include <limits>
 
 #include "LevelFixture.h"
+#include "flight/ActivePlaneManager.h"
 #include "level/FlightRecord.h"
 #include "level/FlightRecorder.h"
+#include "level/LaunchMath.h"
 #include "level/LevelPlay.h"
 #include "level/LevelReplay.h"
+#include "level/RestartLevelButtonLogic.h"
+#include "level/ShootLaunchControl.h"
+#include "plane/PlanePart.h"
 #include "platform/core/Record.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 
 namespace sw {
 namespace {
@@ -33,6 +40,50 @@ class FlightRecordTest : public test::LevelFixture {
     options.waitForDialog = false;
     options.recordPath = path;
     return LevelPlay::Run(options);
+  }
+  // A throw through the launch point of the running level, as a player's finger makes it: pressed
+  // on the plane, dragged out, held, let go; the frames run until the plane is let go.
+  static void Throw(LevelThrow toss) {
+    ShootLaunchControl* launch = Engine::Get().ActiveScene().FindComponent<ShootLaunchControl>();
+    ASSERT_NE(launch, nullptr);
+    const Handle<ShootLaunchControl> handle(launch);
+    const Vec3 point = launch->GetTransform().Position();
+    const Vec3 offset =
+        LaunchMath::DragOffsetFor(toss.angleDegrees, toss.power, launch->arrowLength, launch->shootLeft);
+    const auto screen = [](Vec3 world) { return Vec2(Camera::Main()->WorldToScreenPoint(world)); };
+    const Vec2 from = screen(point), to = screen(point + offset);
+    Input::Get().FingerDown(1, from);
+    Frame();
+    for (int i = 1; i <= 10; ++i) {
+      Input::Get().FingerMove(1, from + (to - from) * (static_cast<float>(i) / 10));
+      Frame();
+    }
+    Frame();
+    Input::Get().FingerUp(1);
+    for (int i = 0; i < 500 && handle.Get() && handle.Get()->IsRoutineRunning("DragAndTossPlane"); ++i)
+      Frame();
+    ASSERT_TRUE(handle.Get() && handle.Get()->HasLaunched());
+  }
+  static void Frame() {
+    Input::Get().SetScreenSize(Screen::Width(), Screen::Height());
+    Input::Get().NewFrame(Time::UnscaledTime());
+    Engine::Get().Frame(0);
+  }
+  // Runs frames until the level's recorder has finished its run (at most `frames`).
+  static const FlightRecorder* FlyToTheEnd(int frames = 2000) {
+    const Handle<FlightRecorder> recorder(Engine::Get().ActiveScene().FindComponent<FlightRecorder>());
+    for (int i = 0; i < frames && recorder.Get() && !recorder.Get()->Finished(); ++i) Frame();
+    return recorder.Get();
+  }
+  // The game clock as after some minutes in the menus and the workshop: a level does not begin at
+  // the game's start.
+  static void SetClock(double seconds) {
+    TimeState& t = Time::Mutable();
+    t.time = seconds + 0.013;
+    t.fixedTime = seconds;
+    t.unscaledTime = seconds + 2.5;
+    t.accumulator = 0.013;
+    t.frameCount = static_cast<std::uint64_t>(seconds * 61);
   }
   // A run as the game writes one, without flying it.
   static FlightRecord SmallRun() {
@@ -60,19 +111,22 @@ struct ReplayCase {
   const char* plane;
   LevelThrow toss;
   Axes axes;
+  double clock;  // game seconds as the level is loaded
 };
 
 // A meadow with a motor, the cannon ridge (shots fly at the plane) and the finale won by the gun.
+// Each begun at its own game clock: a gun's and a cannon's timers and a gust read the game time.
 const ReplayCase kReplays[] = {
-    {"Level1-3", "Biplane", {20, 0.8f}, {{"HorizontalStick2", 1}}},
-    {"Level2-3", "Interceptor", {0, 0.5f}, {{"HorizontalStick2", 1}}},
-    {"Level2-4", "Interceptor", {0, 0.4f}, {{"AButton", 1}}},
+    {"Level1-3", "Biplane", {20, 0.8f}, {{"HorizontalStick2", 1}}, 0},
+    {"Level2-3", "Interceptor", {0, 0.5f}, {{"HorizontalStick2", 1}}, 431.77},
+    {"Level2-4", "Interceptor", {0, 0.4f}, {{"AButton", 1}}, 1867.09},
 };
 
 TEST_F(FlightRecordTest, ARecordedRunReplaysToTheSameEndAndChangesNothing) {
   for (const ReplayCase& c : kReplays) {
     SCOPED_TRACE(c.level);
     const std::string path = data_.File(std::string(c.level) + ".skyrun");
+    SetClock(c.clock);
     const LevelPlayReport played = PlayAndRecord(c.level, c.plane, c.toss, c.axes, path);
     ASSERT_EQ(played.outcome, "completed");
     const FlightRecord run = FlightRecord::ReadFile(path);
@@ -98,6 +152,121 @@ TEST_F(FlightRecordTest, ARecordedRunReplaysToTheSameEndAndChangesNothing) {
     EXPECT_EQ(PlayerDataText(), progress);
     EXPECT_EQ(PlayerDataPersistence::Instance().GetCrystalsCurrency(), crystals);
     EXPECT_EQ(fs::ReadBytes(FlightRecorder::LastRunPath(c.level)), fs::ReadBytes(path));
+  }
+}
+
+// The flight ended and the player plays the level again from the restart panel: the new flight
+// is a run of its own, kept as the last run, and replays to its own end. A plane wrecked on its
+// root loses its saved file, and the level flies the premade plane instead: that flight is
+// recorded too.
+TEST_F(FlightRecordTest, AFlightAfterARestartIsRecordedAsItsOwnRun) {
+  struct Case {
+    const char* what;
+    LevelThrow first;
+    const char* firstOutcome;
+  };
+  const Case cases[] = {
+      {"out of the area", {80, 0.5f}, "out_of_area"},
+      {"wrecked", {60, 0.3f}, "stopped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string first = data_.File("first.skyrun");
+    ASSERT_EQ(PlayAndRecord("Level1-1", "Dart", c.first, {}, first).outcome, c.firstOutcome);
+    const FlightRecord firstRun = FlightRecord::ReadFile(first);
+    RestartLevelButtonLogic* restart = Engine::Get().ActiveScene().FindComponent<RestartLevelButtonLogic>();
+    ASSERT_NE(restart, nullptr);
+    restart->RestartLevel();
+    Frame();  // the level is loaded again; the intro was seen
+    for (int i = 0; i < 5; ++i) Frame();
+    Throw({20, 0.6f});
+    const FlightRecorder* recorder = FlyToTheEnd();
+    ASSERT_TRUE(recorder && recorder->Finished());
+    ASSERT_TRUE(recorder->HasPlane());
+    const FlightRecord second = FlightRecord::ReadFile(FlightRecorder::LastRunPath("Level1-1"));
+    EXPECT_EQ(second.outcome, "out_of_area");
+    EXPECT_NE(second.hash, firstRun.hash);
+    EXPECT_NE(second.releaseVelocity, firstRun.releaseVelocity);
+    EXPECT_EQ(LevelReplay::Run(second).replayedHash, second.hash);
+    EXPECT_EQ(LevelReplay::Run(firstRun).replayedHash, firstRun.hash);
+    fs::Delete(FlightRecorder::LastRunPath("Level1-1"));
+    fs::Delete(FlightRecorder::BestRunPath("Level1-1"));
+  }
+}
+
+// The plane comes back to the launch point and the player throws it again without a restart:
+// the flight before ends there, and the new one is a run of its own from its own release. (Its
+// replay starts from a fresh level, which the flight before has not touched: it reaches the same
+// end only when that flight left nothing behind that the new one meets.)
+TEST_F(FlightRecordTest, AThrowAgainInTheSameSceneStartsANewRun) {
+  LevelPlayOptions options;
+  options.level = "Level1-1";
+  options.plane = ShippedPlane("Dart");
+  options.toss = LevelThrow{20, 0.6f};
+  options.seconds = 0;  // the throw only, with no time limit
+  options.waitForDialog = false;
+  LevelPlay::Run(options);
+  Scene& scene = Engine::Get().ActiveScene();
+  const Handle<FlightRecorder> recorder(scene.FindComponent<FlightRecorder>());
+  ASSERT_TRUE(recorder.Get());
+  for (int i = 0; i < 50; ++i) Frame();  // a second of flight, still going
+  ASSERT_FALSE(recorder.Get()->Finished());
+  // The player catches the plane at the launch point (as a landing there would leave it).
+  SceneObject* plane = ActivePlaneManager::Existing()->GetActivePlane().root;
+  ASSERT_NE(plane, nullptr);
+  ShootLaunchControl* launch = scene.FindComponent<ShootLaunchControl>();
+  plane->GetTransform().SetPosition(launch->GetTransform().Position());
+  ActivePlaneManager::Instance().SimulatePhysics(false, Vec2(0), plane, false);
+  Frame();
+  const std::uint32_t firstSteps = recorder.Get()->FlightSteps();
+  Throw({80, 0.5f});
+  // The first flight was kept when the second throw let go.
+  const FlightRecord firstRun = FlightRecord::ReadFile(FlightRecorder::LastRunPath("Level1-1"));
+  EXPECT_EQ(firstRun.outcome, "stopped");
+  EXPECT_GE(firstRun.flightSteps, firstSteps);
+  ASSERT_EQ(FlyToTheEnd(), recorder.Get());
+  ASSERT_TRUE(recorder.Get()->Finished());
+  const FlightRecord second = FlightRecord::ReadFile(FlightRecorder::LastRunPath("Level1-1"));
+  EXPECT_EQ(second.outcome, "out_of_area");
+  // It starts where the flight before ended, counted from the level's start as every run is.
+  EXPECT_EQ(second.launchStep, firstRun.launchStep + firstRun.flightSteps);
+  EXPECT_NE(second.releaseVelocity, firstRun.releaseVelocity);
+  EXPECT_NE(second.hash, firstRun.hash);
+}
+
+// Thrown steeply into the ground the Dart breaks up entirely: every part torn off and cleared away.
+// The hash still tells these flights apart (by the parts' states as they were lost), and each
+// replays to its own.
+TEST_F(FlightRecordTest, PlanesThatBrokeUpEntirelyStillHashApart) {
+  const LevelThrow throws[] = {{60, 0.3f}, {55, 0.3f}, {60, 0.25f}};
+  std::vector<FlightRecord> runs;
+  for (const LevelThrow& t : throws) {
+    SCOPED_TRACE(t.angleDegrees);
+    const std::string path = data_.File("wreck.skyrun");
+    const LevelPlayReport played = PlayAndRecord("Level1-1", "Dart", t, {}, path);
+    ASSERT_EQ(played.outcome, "stopped");
+    EXPECT_TRUE(Engine::Get().ActiveScene().FindComponents<PlanePart>(true).empty());  // nothing left
+    runs.push_back(FlightRecord::ReadFile(path));
+    EXPECT_EQ(LevelReplay::Run(runs.back()).replayedHash, runs.back().hash);
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    for (std::size_t k = i + 1; k < runs.size(); ++k) EXPECT_NE(runs[i].hash, runs[k].hash) << i << " " << k;
+}
+
+// The same flight (the same plane, throw, controls and game clock) flown twice in one process is
+// the same run, bit for bit: nothing of the first flight or its replay is left to change the second.
+TEST_F(FlightRecordTest, TheSameFlightTwiceInOneProcessIsTheSameRun) {
+  for (const ReplayCase& c : kReplays) {
+    SCOPED_TRACE(c.level);
+    std::vector<std::vector<std::uint8_t>> runs;
+    for (int i = 0; i < 2; ++i) {
+      const std::string path = data_.File("run" + std::to_string(i) + ".skyrun");
+      SetClock(c.clock + 3.5);
+      PlayAndRecord(c.level, c.plane, c.toss, c.axes, path);
+      runs.push_back(fs::ReadBytes(path));
+      LevelReplay::Run(FlightRecord::ReadFile(path));
+    }
+    EXPECT_EQ(runs[0], runs[1]);
   }
 }
 
@@ -214,7 +383,7 @@ TEST_F(FlightRecordTest, ADamagedOrHostileRunIsRefusedWhole) {
   std::vector<Case> cases = {
       {"empty", {}, "ends early"},
       {"not a run", std::vector<std::uint8_t>(good.size(), 'x'), "not a Skywright run file"},
-      {"another format", Patched(8, 2), "run format 2"},
+      {"another format", Patched(8, 99), "run format 99"},
       {"absurd header", Patched(12, 0x7FFFFFFF), "header is larger"},
       {"another game version", Changed([](FlightRecord& r) { r.gameVersion = "0.0"; }),
        "recorded by Skywright 0.0 and this is"},
