@@ -19,7 +19,6 @@
 #include "platform/net/Bundle.h"
 #include "platform/net/BundleWriter.h"
 #include "progress/PlayerDataPersistence.h"
-#include "shared/EventAggregator.h"
 #include "shared/PlaneFileValidation.h"
 
 namespace sw {
@@ -431,8 +430,8 @@ void SaveImportedPlane(const PlaneImport& import, const std::string& saveAs) {
     takeBack();
     throw SharingError(saveAs + " could not be imported: " + std::string(e.what()));
   }
+  // Not announced as a saved plane: that announcement means the active plane was bought.
   Log::Info("imported " + import.fileName + " as " + saveAs);
-  EventAggregator::Instance().SavedPlaneEvent.Invoke(&plane.PlanePresentationData);
 }
 
 }  // namespace sw

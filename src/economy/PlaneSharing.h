@@ -107,7 +107,8 @@ std::string FreePlaneName(std::string_view planeName);
 // SharingError (nothing bought) when the crystals are too few.
 void BuyPartsToImport(PlaneImport& import);
 // Saves the plane as SavedPlanes/<saveAs>.json (replacing a plane of that name when there is one)
-// and takes its price from the money, as one change, then announces the saved plane. Throws
+// and takes its price from the money, as one change. The active plane is not touched (the saved
+// planes list is refreshed by the caller). Throws
 // SharingError, with nothing written and no money taken, when parts are still to be bought, the
 // money is too little, the name is not a plane name or a file cannot be written.
 void SaveImportedPlane(const PlaneImport& import, const std::string& saveAs);

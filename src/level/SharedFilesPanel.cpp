@@ -4,6 +4,7 @@
 
 #include "economy/MoneyText.h"
 #include "economy/PlaneSharing.h"
+#include "economy/SavedPlanePanelPopulator.h"
 #include "economy/WorkshopUi.h"
 #include "level/RunSharing.h"
 #include "platform/core/ComponentRegistry.h"
@@ -39,6 +40,28 @@ std::function<void()> WhileAlive(const Component& owner, std::function<void()> a
     const Component* alive = handle.Get();
     if (alive && !alive->IsBeingDestroyed()) action();
   };
+}
+
+// A path in lines of at most about kPathLineLength characters, broken after a '/': a path has
+// no spaces to wrap at, and the window shows all of it.
+constexpr std::size_t kPathLineLength = 50;
+std::string BrokenPath(const std::string& path) {
+  std::string out;
+  std::size_t line = 0;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start + 1);
+    end = end == std::string::npos ? path.size() : end;
+    const std::string piece = path.substr(start, end - start);
+    if (line > 0 && line + piece.size() > kPathLineLength) {
+      out += '\n';
+      line = 0;
+    }
+    out += piece;
+    line += piece.size();
+    start = end;
+  }
+  return out;
 }
 
 std::string PartList(const PlaneImport& import) {
@@ -103,7 +126,7 @@ void SharedFilesPanel::Refresh() {
   } catch (const std::exception& e) {
     Log::Error(std::string("shared files: the folder cannot be read: ") + e.what());
   }
-  if (Text* t = folderText.Get()) t->text = "Shared folder: " + folder;
+  if (Text* t = folderText.Get()) t->text = "Shared folder:\n" + BrokenPath(folder);
   Fill(filesView.Get(), fileButton.Get(), emptyFilesHint.Get(), files, true);
   Fill(runsView.Get(), runButton.Get(), emptyRunsHint.Get(), LevelsWithBestRun(), false);
 }
@@ -209,21 +232,23 @@ void SharedFilesPanel::AskName(const std::shared_ptr<PlaneImport>& import) {
                          " is already saved. Replace it?\nNo keeps both: the import is saved as " + other +
                          ".",
                      WhileAlive(*this, [this, import, name] { AskPrice(import, name); }),
-                     WhileAlive(*this, [this, import, other] { AskPrice(import, other); }), [] {});
+                     WhileAlive(*this, [this, import, other] { AskPrice(import, other); }));
 }
 
 void SharedFilesPanel::AskPrice(const std::shared_ptr<PlaneImport>& import, const std::string& saveAs) {
-  WorkshopUi::Ask("Import " + saveAs + " for " + FormatDollars(import->price) + "?", *this,
-                  [this, import, saveAs] {
-                    try {
-                      SaveImportedPlane(*import, saveAs);
-                    } catch (const std::exception& e) {
-                      WorkshopUi::Tell(e.what());
-                      return;
-                    }
-                    Refresh();
-                    WorkshopUi::Tell(saveAs + " is imported: it is in Your planes.");
-                  });
+  WorkshopUi::Ask(
+      "Import " + saveAs + " for " + FormatDollars(import->price) + "?", *this, [this, import, saveAs] {
+        try {
+          SaveImportedPlane(*import, saveAs);
+        } catch (const std::exception& e) {
+          WorkshopUi::Tell(e.what());
+          return;
+        }
+        Refresh();
+        for (SavedPlanePanelPopulator* list : GetScene()->FindComponents<SavedPlanePanelPopulator>(true))
+          list->RefreshView();
+        WorkshopUi::Tell(saveAs + " is imported: it is in Your planes.");
+      });
 }
 
 }  // namespace sw

@@ -5,7 +5,8 @@
 //
 // Importing a plane asks, in turn and only when it must: to buy the parts still to be bought with
 // crystals, whether to replace a saved plane of the same name (No keeps both, the import taking
-// the next free name), and to pay the plane's price. Every refusal is one message; nothing is
+// the next free name), and to pay the plane's price (No there
+// ends the import). Every refusal is one message; nothing is
 // written before the last answer.
 #include <string>
 #include <vector>

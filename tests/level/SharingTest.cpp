@@ -106,6 +106,7 @@ TEST_F(SharingTest, ImportingOverASavedPlaneOfTheSameNameAsksFirst) {
   WriteSavedPlane(changed);
   const std::string savedText = fs::ReadText(SavedPlaneFile("Hawk"));
   OpenWorkshop({"SavedPlanes", "SharedFiles"});
+  PlaneTreePersistence::Instance().LoadSavedPlane("Hawk", true);  // the plane being built
   EXPECT_FALSE(Panel().IsOpen());
   Panel().Show();
   Frame();
@@ -127,6 +128,10 @@ TEST_F(SharingTest, ImportingOverASavedPlaneOfTheSameNameAsksFirst) {
   EXPECT_FLOAT_EQ(Money(), 478);
   EXPECT_NE(DialogText().find("Hawk2 is imported"), std::string::npos);
   Tap("ConfirmationDialog/Window/Buttons/Cancel");
+  // The list shows it; the plane being built is still Hawk, not renamed to the import.
+  EXPECT_TRUE(GetScene().Find("SavedPlanes/Panel/Page/Content/Hawk2", true));
+  ASSERT_NE(ActivePlaneManager::Instance().GetActivePlane().presentation, nullptr);
+  EXPECT_EQ(ActivePlaneManager::Instance().GetActivePlane().presentation->PlaneName, "Hawk");
 
   // Yes replaces it, once the price is agreed.
   Tap("SharedFiles/Window/Box/Files/Content/Hawk.skyplane");
