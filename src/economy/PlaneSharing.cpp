@@ -288,18 +288,22 @@ namespace {
 // The shop's entries by template name: the first entry of a template, and whether any entry of
 // it can be placed now.
 struct ShopPart {
+  const char* kind = "";  // the shop's folder: what the part is
   const PlanePartButtonData* entry = nullptr;
   bool available = false;
   const PlanePartButtonData* unlockedForCrystals = nullptr;  // won, not bought
 };
 
 template <class Entries>
-void AddShopParts(const Entries& entries, const PreferenceIntLookup& prefs,
+void AddShopParts(const Entries& entries, const char* kind, const PreferenceIntLookup& prefs,
                   std::map<std::string, ShopPart, std::less<>>& out) {
   for (const auto& e : entries) {
     const PlanePartButtonData& d = e.PlanePartButtonData;
     ShopPart& part = out[d.PlanePartData.TemplateName];
-    if (part.entry == nullptr) part.entry = &d;
+    if (part.entry == nullptr) {
+      part.entry = &d;
+      part.kind = kind;
+    }
     if (IsAvailable(d, prefs)) {
       part.available = true;
       part.entry = &d;
@@ -308,6 +312,11 @@ void AddShopParts(const Entries& entries, const PreferenceIntLookup& prefs,
     }
   }
 }
+
+constexpr const char* kBodyKind = "body";
+constexpr const char* kWingKind = "wing";
+constexpr const char* kRudderKind = "rudder";
+constexpr const char* kEngineKind = "engine";
 
 }  // namespace
 
@@ -321,10 +330,16 @@ PlaneImport PrepareImport(const std::string& path) {
   const PartButtonsJsonContainer shop = LoadPartButtons();
   const PreferenceIntLookup prefs = PlayerDataPersistence::StoredPreferences();
   std::map<std::string, ShopPart, std::less<>> parts;
-  AddShopParts(shop.StructuralPartButtons, prefs, parts);
-  AddShopParts(shop.LiftPartButtons, prefs, parts);
-  AddShopParts(shop.RudderPartButtons, prefs, parts);
-  AddShopParts(shop.ThrustPartButtons, prefs, parts);
+  AddShopParts(shop.StructuralPartButtons, kBodyKind, prefs, parts);
+  AddShopParts(shop.LiftPartButtons, kWingKind, prefs, parts);
+  AddShopParts(shop.RudderPartButtons, kRudderKind, prefs, parts);
+  AddShopParts(shop.ThrustPartButtons, kEngineKind, prefs, parts);
+  // What the file says each part is: the kind list that names it.
+  std::map<std::string, const char*, std::less<>> kinds;
+  for (const auto& k : plane.StructuralParts) kinds[k.PartID] = kBodyKind;
+  for (const auto& k : plane.LiftParts) kinds[k.PartID] = kWingKind;
+  for (const auto& k : plane.RudderParts) kinds[k.PartID] = kRudderKind;
+  for (const auto& k : plane.ThrustParts) kinds[k.PartID] = kEngineKind;
 
   std::set<std::string, std::less<>> listed;
   for (PlanePartData& part : plane.PlaneParts) {
@@ -334,6 +349,11 @@ PlaneImport PrepareImport(const std::string& path) {
           planeName + " uses the part " + ShareQuoted(part.TemplateName) +
           ", which this game's shop does not have (it may come with content not downloaded yet).");
     const ShopPart& shopPart = it->second;
+    const auto kind = kinds.find(part.PartID);
+    const std::string_view fileKind = kind == kinds.end() ? "part of no kind" : kind->second;
+    if (fileKind != shopPart.kind)
+      throw SharingError(import.fileName + " lists the " + shopPart.entry->NameText + " as a " +
+                         std::string(fileKind) + "; the shop sells it as a " + shopPart.kind + ".");
     const PlanePartButtonData* priced = shopPart.entry;
     if (!shopPart.available) {
       if (shopPart.unlockedForCrystals == nullptr)

@@ -261,6 +261,22 @@ TEST_F(PlaneSharingTest, PartsNotWonAreRefusedAndPartsForCrystalsAreBoughtFirst)
   EXPECT_TRUE(fs::Exists(SavedPlaneFile("Hawk")));
 }
 
+TEST_F(PlaneSharingTest, APartOfAnotherKindThanTheShopsIsRefused) {
+  // The wing listed as a body: it would not build as the shop's wing.
+  hawk.StructuralParts.push_back({hawk.LiftParts[0].PartID});
+  hawk.LiftParts.clear();
+  const std::string path = fs::Join(SharedFolderPath(), "Odd.skyplane");
+  fs::WriteBytesAtomic(path, SharedPlaneBytes(hawk, UtilsPersistence::SavedTexturesPath()));
+  try {
+    PrepareImport(path);
+    ADD_FAILURE() << "taken";
+  } catch (const SharingError& e) {
+    EXPECT_NE(std::string(e.what()).find("lists the Paper Wing as a body; the shop sells it as a wing"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(PlaneSharingTest, TooLittleMoneyWritesNothing) {
   const std::string path = SharePlane("Hawk");
   ForgetHawk();
