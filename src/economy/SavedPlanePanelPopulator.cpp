@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/PlaneSharing.h"
 #include "economy/PlaneTreeCostTracker.h"
 #include "economy/ShopEntryState.h"
 #include "economy/WorkshopUi.h"
@@ -81,6 +82,11 @@ SceneObject* SavedPlanePanelPopulator::AddButtonToView(SceneObject& buttonContai
   if (auto* b = button->GetComponent<Button>())
     clicks_.push_back(
         b->onClick.Subscribe([this, name = plane.PlaneName] { ShowConfirmationDialog(name); }, this));
+  // The entry's own "Share" button writes the plane to the Shared folder.
+  for (const auto& child : button->Children())
+    if (child->Name() == "Share")
+      if (auto* share = child->GetComponent<Button>())
+        clicks_.push_back(share->onClick.Subscribe([name = plane.PlaneName] { Share(name); }, this));
   return button;
 }
 
@@ -90,6 +96,16 @@ std::vector<SceneObject*> SavedPlanePanelPopulator::Buttons() const {
     for (const auto& child : view->Children())
       if (!child->IsBeingDestroyed() && child->ActiveSelf()) out.push_back(child.get());
   return out;
+}
+
+void SavedPlanePanelPopulator::Share(const std::string& planeName) {
+  try {
+    const std::string path = SharePlane(planeName);
+    WorkshopUi::Tell(planeName + " is shared as\n" + path +
+                     "\nSend this file; a friend imports it from their Shared folder.");
+  } catch (const std::exception& e) {
+    WorkshopUi::Tell(e.what());
+  }
 }
 
 void SavedPlanePanelPopulator::RefreshView() {

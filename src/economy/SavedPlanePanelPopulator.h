@@ -7,7 +7,7 @@
 // the origin when none is set) and, in the "Workshop" scene, brings back the last plane
 // (LastPlaneTracker). The list is rebuilt whenever a plane is saved or deleted. A plane file that
 // cannot be read is left out of the list, with a line in the log: one damaged file does not hide
-// the others.
+// the others. An entry with a child "Share" (a button) shares its plane as one file.
 #include <string>
 #include <vector>
 
@@ -37,6 +37,8 @@ class SavedPlanePanelPopulator : public Component {
                                const PlanePresentationData& planePresentationData);
   void RefreshView();
   void ShowConfirmationDialog(const std::string& planeName);
+  // The entry's "Share" button: writes Shared/<name>.skyplane (PlaneSharing) and tells where.
+  static void Share(const std::string& planeName);
 
   // The buttons in the list now, in order (for tests and tutorials).
   std::vector<SceneObject*> Buttons() const;

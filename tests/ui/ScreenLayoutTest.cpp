@@ -89,6 +89,14 @@ const ScreenCase kScreens[] = {
      {SW_BODY, "WoodFuselage(Clone)", "PartActions/Panel/Paint"},
      "Painting",
      "PaintPanel/Group/Panel/Brush/Blue/Slider"},
+    {"Workshop",
+     {"Canvas/ModeToggles/PlaneShopTogglePanel/PlaneShopToggle"},
+     "SavedPlanes",
+     "SavedPlanes/Panel/Import"},
+    {"Workshop",
+     {"Canvas/ModeToggles/PlaneShopTogglePanel/PlaneShopToggle", "SavedPlanes/Panel/Import"},
+     "SharedFiles",
+     "SharedFiles/Window/Box/Close"},
     {"PartEditor", {}, "PartEditor", "PartEditor/Right/Save"},
 };
 #undef SW_BODY

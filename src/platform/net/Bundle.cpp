@@ -128,6 +128,12 @@ std::shared_ptr<Bundle> Bundle::OpenBytes(std::vector<std::uint8_t> bytes, std::
     if (st.size > limits.maxEntryBytes)
       throw BundleError(entry + "declares " + std::to_string(st.size) + " bytes, over the limit of " +
                         std::to_string(limits.maxEntryBytes));
+    if (limits.maxCompressionRatio > 0 && st.size > 0) {
+      if (!(st.valid & ZIP_STAT_COMP_SIZE)) throw BundleError(entry + "declares no stored size");
+      if (static_cast<double>(st.size) > limits.maxCompressionRatio * static_cast<double>(st.comp_size))
+        throw BundleError(entry + "inflates " + std::to_string(st.size) + " bytes from " +
+                          std::to_string(st.comp_size) + ", more than a packed file can");
+    }
     total += st.size;
     if (total > limits.maxTotalBytes)
       throw BundleError(what + ": its entries declare more than the limit of " +

@@ -7,10 +7,11 @@
 // Kinds: scene, template, text, texture, mesh, sound. Bundles come from the network, so an archive
 // is opened defensively and refused whole, with a BundleError naming the fault, when any entry
 // has an absolute path, a ".." or a '\\' in its name, is a link, is encrypted or declares more
-// than the entry limit (64 MiB), when the entries together declare more than the bundle limit
-// (256 MiB), or when the manifest lies: an asset whose file is missing or whose size differs, a
-// name that is not a plain file name, a kind not known, an asset named twice, a bundle name that
-// is not the one asked for. Reading an asset checks its bytes against the archive's CRC.
+// than the entry limit (64 MiB) or a compression ratio over the limit (when one is set), when the entries
+// together declare more than the bundle limit (256 MiB), or when the manifest lies: an asset whose file is
+// missing or whose size differs, a name that is not a plain file name, a kind not known, an asset named
+// twice, a bundle name that is not the one asked for. Reading an asset checks its bytes against the archive's
+// CRC.
 //
 // An opened bundle keeps its archive in memory: the file may be replaced while it is in use.
 #include <cstddef>
@@ -38,6 +39,9 @@ struct BundleLimits {
   std::uint64_t maxEntryBytes = std::uint64_t{64} << 20;   // declared size of one entry
   std::uint64_t maxTotalBytes = std::uint64_t{256} << 20;  // all entries together, and the archive
   std::size_t maxEntries = 20000;
+  // Declared size over stored size of one entry; 0 = not checked. Deflate cannot pass about
+  // 1032:1, so a higher ratio is an entry made to inflate far beyond its archive (a zip bomb).
+  double maxCompressionRatio = 0;
 };
 
 struct BundleAsset {
