@@ -57,6 +57,11 @@ const ScreenCase kScreens[] = {
      "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage"},
     {"TutorialFullPlane", {}, "FullPlaneTutorial", "Tutorial/Canvas/Panel/Text"},
     {"TutorialPlaneShop", {}, "PlaneShopTutorial", "TutorialPlaneShop/Panel/Finish"},
+    // A tap anywhere skips the level's intro; the tab opens the plane list.
+    {"TutorialToss",
+     {"SpawnPoint", "PlaneChoice/Panel/MyPlanes"},
+     "TossPlaneChoice",
+     "PlaneChoice/Panel/Plane Dart"},
     {"MainMenu", {}, "Menu", "Canvas/Menu/Buttons/QuitButton"},
     {"MainMenu",
      {"Canvas/Menu/Buttons/SettingsButton"},
