@@ -18,10 +18,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Preferences.h"
 #include "platform/core/Record.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Toggle.h"
 #include "shared/EventAggregator.h"
 #include "workshop/FlightPrediction.h"
+#include "workshop/PredictedFlightPath.h"
 
 namespace sw {
 namespace {
@@ -95,6 +99,51 @@ void BM_FlightInTheRunningScene(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FlightInTheRunningScene)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// What the player waits for: in the workshop with the Balance toggle on, a 100-part plane of
+// shipped parts is changed, and frames run (each its own fixed step, the whole workshop drawn into
+// no window) until the first dots of its new path show ("frames to first dots") and until the
+// whole path does ("frames to whole path"). At 60 frames a second each frame is 16.7 ms of the
+// player's time whatever the machine: the floor is one frame, the change shown in the frame it is
+// taken ("first dots ms at 60 fps" beside 16.7).
+void BM_FirstPathInTheWorkshop(benchmark::State& state) {
+  bench::PrepareLevelGame();
+  Engine::Get().LoadSceneNow("Workshop");
+  bench::LevelFrame();
+  const PlaneTreeJsonFormat plane = bench::PaperBodiesWithWings(50, "Hundred");
+  PlaneTreePersistence::Instance().SavePlane(plane);
+  PlaneTreePersistence::Instance().LoadSavedPlane("Hundred", true);
+  PredictedFlightPath* path = Engine::Get().ActiveScene().FindComponent<PredictedFlightPath>();
+  if (!path) {
+    state.SkipWithError("the workshop has no predicted path");
+    return;
+  }
+  if (Toggle* toggle = path->toggle.Get()) toggle->SetIsOn(true);
+  for (int i = 0; i < 500 && path->Prediction().Running(); ++i) bench::LevelFrame();
+  double first = 0, whole = 0;
+  for (auto _ : state) {
+    EventAggregator::Instance().PlaneModifiedEvent.Invoke();
+    int n = 0;
+    do {
+      bench::LevelFrame();
+      ++n;
+    } while (path->LaidPoints() == 0 && n < 2000);
+    first += n;
+    while (path->Prediction().Running() && n < 2000) {
+      bench::LevelFrame();
+      ++n;
+    }
+    whole += n;
+  }
+  using C = benchmark::Counter;
+  state.counters["frames to first dots"] = C(first, C::kAvgIterations);
+  state.counters["frames to whole path"] = C(whole, C::kAvgIterations);
+  state.counters["first dots ms at 60 fps"] = C(first * 1000.0 / 60, C::kAvgIterations);
+  state.counters["floor ms"] = 1000.0 / 60;
+  state.counters["ratio"] = C(first, C::kAvgIterations);  // frames: 1 is the floor
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_FirstPathInTheWorkshop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sw

@@ -184,6 +184,7 @@ LevelPlayReport LevelPlay::Run(const LevelPlayOptions& options) {
       const Vec3 p = r->GetTransform().Position();
       distance += glm::length(Vec2(p) - Vec2(last));
       last = p;
+      if (options.afterFlightFrame) options.afterFlightFrame(*r);
       if (trace) {
         Json line = Json::object();
         line["step"] = step;

@@ -2,6 +2,7 @@
 // A level played headless, as a designer or CI proves it winnable: the real level scene in fixed
 // 0.02 s steps, the intro skipped with a tap, the throw made through the launch point as a
 // scripted drag, control axes held, until the level ends, the flight ends or time runs out.
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "shared/PlaneRecords.h"
 
 namespace sw {
+
+class SceneObject;
 
 struct LevelThrow {
   float angleDegrees = 0;  // above the horizontal, in the direction the level is flown
@@ -27,6 +30,8 @@ struct LevelPlayOptions {
   std::string tracePath;                            // "" = no trace; else one JSON line per step
   bool keepRuns = true;    // the run is kept as the level's last (and best) run, as the game keeps it
   std::string recordPath;  // "" = none; else the run is written there (FlightRecord)
+  // Called after every frame of the flight with the flying plane's root, e.g. to watch the camera.
+  std::function<void(const SceneObject& plane)> afterFlightFrame;
 };
 
 struct LevelPlayReport {

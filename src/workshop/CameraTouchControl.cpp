@@ -113,9 +113,11 @@ void CameraTouchControl::LateUpdate() {
              !IsTouchingGhostPart(1, kGhostTouchRadius)) {
     ZoomOffsetFromTwoFingerDrag();
   }
+  LeadFollowedPlane();
   LimitOffsetToBoundaries();
   SetCameraPosition();
   SetCameraLookAt();
+  KeepFollowedPlaneOnScreen();
 }
 
 bool CameraTouchControl::IsTouchingGhostPart(int touchIndex, float boxSize) const {
@@ -184,9 +186,46 @@ void CameraTouchControl::SetCameraPosition() {
       target.y = current.y;
   }
   float f = 1;
-  if (const Rigidbody* body = planeRigidbody.Get())
-    f = std::clamp(glm::length(body->Velocity()) * smoothFollowSpeed * Time::DeltaTime(), 0.0f, 1.0f);
+  if (const Rigidbody* body = planeRigidbody.Get()) {
+    // Closes the gap at a rate growing with the plane's speed; as an exponential of the frame
+    // time, so the same flight looks the same at any frame rate.
+    const float rate = glm::length(body->Velocity()) * smoothFollowSpeed;
+    f = 1 - std::exp(-std::max(rate, 0.0f) * Time::DeltaTime());
+  }
   const Vec3 next = current + (target - current) * f;
+  if (IsFinite(next)) t.SetPosition(next);
+}
+
+void CameraTouchControl::LeadFollowedPlane() {
+  const Rigidbody* body = planeRigidbody.Get();
+  if (!body || !followTarget.Get()) return;
+  // The framing eases towards a point ahead of the plane, further the faster it flies, so the
+  // player sees where it is going; the launch view's framing is where it starts from.
+  Vec2 lead = Vec2(body->Velocity()) * kLeadSeconds;
+  const float length = glm::length(lead);
+  if (length > kMaxLead) lead *= kMaxLead / length;
+  if (!std::isfinite(lead.x) || !std::isfinite(lead.y)) return;
+  const float ease = 1 - std::exp(-kLeadEaseRate * Time::DeltaTime());
+  offset.x += (lead.x - offset.x) * ease;
+  offset.y += (lead.y - offset.y) * ease;
+}
+
+void CameraTouchControl::KeepFollowedPlaneOnScreen() {
+  const SceneObject* target = followTarget.Get();
+  const Camera* camera = OwnCamera();
+  if (!target || !planeRigidbody.Get() || !camera) return;
+  Transform& t = GetTransform();
+  // The plane in the camera's frame: x right, y up, z the depth in front of it.
+  const Vec3 local = glm::inverse(t.Rotation()) * (target->GetTransform().Position() - t.Position());
+  if (!(local.z > camera->nearClipPlane)) return;
+  const float halfHeight = local.z * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+  const float allowedY = halfHeight * kOnScreenFraction;
+  const float allowedX = halfHeight * camera->Aspect() * kOnScreenFraction;
+  const float shiftX = local.x - std::clamp(local.x, -allowedX, allowedX);
+  const float shiftY = local.y - std::clamp(local.y, -allowedY, allowedY);
+  if (shiftX == 0 && shiftY == 0) return;
+  // Sliding sideways keeps the depth, so the plane lands exactly on the edge of the allowed box.
+  const Vec3 next = t.Position() + t.Right() * shiftX + t.Up() * shiftY;
   if (IsFinite(next)) t.SetPosition(next);
 }
 

@@ -12,10 +12,14 @@
 //   2. Otherwise two dragging fingers, neither on the ghost nor begun on a widget, zoom: the offset
 //      moves towards the direction from the camera to the fingers' midpoint by the change of the
 //      fingers' gap × frame time × zoomSpeed (spreading comes closer, pinching backs away).
-//   3. Always: the offset is clamped to [min, max] per axis, then the camera moves to the anchor
-//      (the followed plane, or the stationary point) plus the offset — at once when no plane body
-//      is followed, otherwise smoothed by the plane's speed — and, following a plane, turns
-//      towards its start direction leaning with the plane's forward speed.
+//   3. Always: following a flying plane, the offset's x and y ease towards a lead ahead of the
+//      plane that grows with its speed (bounded); the offset is clamped to [min, max] per axis,
+//      then the camera moves to the anchor (the followed plane, or the stationary point) plus the
+//      offset — at once when no plane body is followed, otherwise smoothed by the plane's speed —
+//      and, following a plane, turns towards its start direction leaning with the plane's forward
+//      speed. Last, a followed plane that would sit outside the middle of the screen
+//      (kOnScreenFraction) slides the camera sideways until it is on that box's edge: the lag is
+//      bounded whatever the speed.
 // With avoidPassingThroughObjects a short ray along x and one along y (towards where the camera
 // is going) keep it out of scenery. At most two rays and two sphere casts run per frame.
 #include "platform/core/Component.h"
@@ -51,6 +55,15 @@ class CameraTouchControl : public Component {
   float startZPosition = 0;          // the camera's z at start
   Vec3 startCameraForward{0, 0, 1};  // the main camera's forward direction at start
 
+  // Following a flying plane: the framing eases (at kLeadEaseRate per second) towards a point
+  // kLeadSeconds of flight ahead of the plane, at most kMaxLead world units; and however fast the
+  // plane turns or speeds up, the camera slides so that it stays within kOnScreenFraction of the
+  // screen's half width and half height from the centre.
+  static constexpr float kLeadSeconds = 0.25f;
+  static constexpr float kMaxLead = 8;
+  static constexpr float kLeadEaseRate = 1.5f;
+  static constexpr float kOnScreenFraction = 0.7f;
+
   // Length of the obstacle probe rays, world units.
   static constexpr float kObstacleProbe = 0.03f;
   // The touch casts: reach of the casts from the camera, the ghost test radius and the painting
@@ -82,6 +95,8 @@ class CameraTouchControl : public Component {
   void LimitOffsetToBoundaries();
   void SetCameraPosition();
   void SetCameraLookAt();
+  void LeadFollowedPlane();
+  void KeepFollowedPlaneOnScreen();
   void Follow(SceneObject& planeRoot);
   // The camera this component moves: the one on its object (else the main camera), looked up
   // once.

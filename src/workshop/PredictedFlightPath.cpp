@@ -31,6 +31,7 @@ void PredictedFlightPath::Reflect(FieldVisitor& v) {
   v("stepsPerDot", stepsPerDot);
   v("dotWidth", dotWidth);
   v("sliceMicroseconds", sliceMicroseconds);
+  v("firstSliceMicroseconds", firstSliceMicroseconds);
 }
 
 void PredictedFlightPath::Start() {
@@ -60,7 +61,14 @@ void PredictedFlightPath::LateUpdate() {
     dirty_ = false;
     StartRun();
   }
-  if (prediction_.Running() && prediction_.Advance(std::chrono::microseconds(sliceMicroseconds))) Lay();
+  if (!prediction_.Running()) return;
+  // Until the first dots of a new run show, a frame gives it the larger slice.
+  const int slice =
+      laidPoints_ == 0 ? std::max(firstSliceMicroseconds, sliceMicroseconds) : sliceMicroseconds;
+  const bool complete = prediction_.Advance(std::chrono::microseconds(slice));
+  // Laid again when done, or when the path has grown by a dot since it was last laid.
+  const std::size_t every = static_cast<std::size_t>(std::max(1, stepsPerDot));
+  if (complete || prediction_.Path().size() / every > laidPoints_ / every) Lay();
 }
 
 void PredictedFlightPath::StartRun() {
@@ -72,7 +80,10 @@ void PredictedFlightPath::StartRun() {
   }
   const auto plane = PlaneTreePersistence::Instance().CreateJsonFormatFromPlane(active.root);
   const float a = glm::radians(launchAngle);
-  if (!plane || !prediction_.Start(*plane, launchSpeed * Vec2(std::cos(a), std::sin(a)))) Hide();
+  laidPoints_ = 0;
+  if (!plane || !prediction_.Start(*plane, launchSpeed * Vec2(std::cos(a), std::sin(a)))) {
+    Hide();
+  }
 }
 
 void PredictedFlightPath::Lay() {
@@ -86,6 +97,11 @@ void PredictedFlightPath::Lay() {
   // turned as the plane is, shrunk so that its farthest point lies maxExtent away.
   float reach = 0;
   for (const FlightPrediction::Point& p : path) reach = std::max(reach, glm::length(p.position));
+  if (prediction_.Complete())
+    previousReach_ = reach;
+  else
+    reach = std::max(reach, previousReach_);  // a growing path keeps the last one's scale
+  laidPoints_ = path.size();
   const float scale = reach > maxExtent ? maxExtent / reach : 1.0f;
   const Vec3 origin = root->GetTransform().Position();
   const Quat turn = root->GetTransform().Rotation();
@@ -117,6 +133,7 @@ void PredictedFlightPath::Lay() {
 
 void PredictedFlightPath::Hide() {
   drawn_.clear();
+  laidPoints_ = 0;
   for (auto& d : dots_)
     if (LineRenderer* dot = d.Get()) dot->SetEnabled(false);
 }

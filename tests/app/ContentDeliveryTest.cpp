@@ -237,6 +237,43 @@ TEST_F(ContentDeliveryTest, CheckAndBuildRefuseBadFolders) {
   EXPECT_NE(missing.err.find("content.json"), std::string::npos) << missing.err;
 }
 
+// Every template the world's level scenes name is there when the level loads: in one of the
+// world's bundles or among the game's own resources. The generator once named an effects
+// template nothing shipped.
+void CollectTemplateNames(const Json& node, std::vector<std::string>& out) {
+  if (node.is_object()) {
+    if (auto it = node.find("template"); it != node.end() && it->is_string())
+      out.push_back(it->get<std::string>());
+    for (const auto& [key, value] : node.items()) CollectTemplateNames(value, out);
+  } else if (node.is_array()) {
+    for (const Json& value : node) CollectTemplateNames(value, out);
+  }
+}
+
+TEST(IslandsSourceTest, EveryTemplateItsScenesNameIsShippedWithItOrBuiltIn) {
+  namespace stdfs = std::filesystem;
+  const stdfs::path source = stdfs::path(SW_RESOURCE_DIR) / ".." / "dlc" / "Islands";
+  std::vector<stdfs::path> bundles;
+  for (const auto& entry : stdfs::directory_iterator(source))
+    if (entry.is_directory()) bundles.push_back(entry.path());
+  int scenes = 0;
+  for (const stdfs::path& bundle : bundles) {
+    if (!stdfs::is_directory(bundle / "Scenes")) continue;
+    for (const auto& scene : stdfs::directory_iterator(bundle / "Scenes")) {
+      ++scenes;
+      std::vector<std::string> names;
+      CollectTemplateNames(ParseJson(fs::ReadText(scene.path().string()), scene.path().string()), names);
+      for (const std::string& name : names) {
+        bool found = stdfs::exists(stdfs::path(SW_RESOURCE_DIR) / (name + ".json"));
+        for (const stdfs::path& b : bundles) found = found || stdfs::exists(b / (name + ".json"));
+        EXPECT_TRUE(found) << scene.path().filename() << " names the template " << name
+                           << ", which nothing ships";
+      }
+    }
+  }
+  EXPECT_EQ(scenes, 2) << "the world's two levels";
+}
+
 }  // namespace
 }  // namespace sw
 

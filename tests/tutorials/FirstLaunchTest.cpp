@@ -131,6 +131,8 @@ TEST_F(FirstLaunchTest, ANewPlayerIsLedThroughTheWorkshopAndTheTossPlaneTutorial
                                              "WorkshopTutorial:PurchasePlaneStep2",
                                              "WorkshopTutorial:SelectLevelStep1",
                                              "WorkshopTutorial:SelectLevelStep2",
+                                             "TutorialToss:LoadPlaneStep1",
+                                             "TutorialToss:LoadPlaneStep2",
                                              "TutorialToss:LaunchPlaneStep",
                                              "TutorialToss:DelayCompletedEvent",
                                              "TutorialToss:ExitLevel"};

@@ -13,6 +13,7 @@
 #include "shared/ConfirmationDialog.h"
 #include "shared/EventAggregator.h"
 #include "tutorials/OtherTutorials.h"
+#include "tutorials/TossPlaneChoice.h"
 #include "tutorials/TutorialFixture.h"
 #include "tutorials/WorkshopTutorial.h"
 #include "workshop/CurrentTouchMode.h"
@@ -215,10 +216,16 @@ class TossPlaneTutorialTest : public TutorialFixture {
  protected:
   TossPlaneTutorial& Start() {
     TossPlaneTutorial& t = Open<TossPlaneTutorial>("TutorialToss");
-    for (int i = 0; i < 600 && t.CurrentStep() != "LaunchPlaneStep"; ++i) {
+    for (int i = 0; i < 600 && t.CurrentStep() != "LoadPlaneStep1"; ++i) {
       if (i % 30 == 0) Tap(Vec2(640, 360));  // skips the intro
       Frame();
     }
+    EXPECT_EQ(t.CurrentStep(), "LoadPlaneStep1");
+    Press("PlaneChoice/Panel/MyPlanes");
+    Frame();
+    EXPECT_EQ(t.CurrentStep(), "LoadPlaneStep2");
+    Press("PlaneChoice/Panel/Plane Dart");  // a new player has no plane of their own: the premade one
+    Frame();
     EXPECT_EQ(t.CurrentStep(), "LaunchPlaneStep");
     return t;
   }
@@ -228,6 +235,36 @@ class TossPlaneTutorialTest : public TutorialFixture {
     return ConfirmationDialog::Instance()->questionTextObject.Get()->text;
   }
 };
+
+TEST_F(TossPlaneTutorialTest, ThePlaneListOpensOnItsTabAndTheChosenPlaneIsTheOneToThrow) {
+  TossPlaneTutorial& t = Open<TossPlaneTutorial>("TutorialToss");
+  const TossPlaneChoice* choice = GetScene().FindComponent<TossPlaneChoice>();
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(choice->Offered(), std::vector<std::string>{"Dart"});
+  for (int i = 0; i < 600 && t.CurrentStep() != "LoadPlaneStep1"; ++i) {
+    if (i % 30 == 0) Tap(Vec2(640, 360));
+    Frame();
+  }
+  ASSERT_EQ(t.CurrentStep(), "LoadPlaneStep1");
+  EXPECT_FALSE(choice->ListShown()) << "folded until the tab is pressed";
+  const SceneObject* before = ActivePlaneManager::Instance().GetActivePlane().root;
+  Press("PlaneChoice/Panel/MyPlanes");
+  Frame();
+  EXPECT_TRUE(choice->ListShown());
+  ASSERT_EQ(t.CurrentStep(), "LoadPlaneStep2");
+  Press("PlaneChoice/Panel/Plane Dart");
+  Frame();
+  EXPECT_EQ(t.CurrentStep(), "LaunchPlaneStep");
+  EXPECT_FALSE(choice->ListShown()) << "folded away once a plane is chosen";
+  const SceneObject* chosen = ActivePlaneManager::Instance().GetActivePlane().root;
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_NE(chosen, before) << "the chosen plane is loaded afresh";
+  const SceneObject* spawn = GetScene().Find("SpawnPoint", true);
+  ASSERT_NE(spawn, nullptr);
+  EXPECT_NEAR(glm::length(Vec2(chosen->GetTransform().Position()) - Vec2(spawn->GetTransform().Position())),
+              0, 1.5f)
+      << "at the level's spawn point";
+}
 
 TEST_F(TossPlaneTutorialTest, ALevelThatEndsWithinTwoSecondsKeepsItsOwnResult) {
   TossPlaneTutorial& t = Start();

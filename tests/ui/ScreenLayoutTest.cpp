@@ -9,15 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "GameUiFixture.h"
+#include "flight/ActivePlaneManager.h"
 #include "flight/LastPlaneTracker.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -36,8 +39,9 @@ struct ScreenCase {
   const char* scene;
   // Tapped in turn to open the state checked: widget paths, or scene objects (where they show).
   std::vector<const char*> taps;
-  const char* state;  // a name for the test's title
-  const char* shows;  // a widget that must be drawn in that state (nullptr: none)
+  const char* state;          // a name for the test's title
+  const char* shows;          // a widget that must be drawn in that state (nullptr: none)
+  bool planeInSight = false;  // the plane being built shows whole, on the screen and under no panel
 };
 
 #define SW_BODY \
@@ -53,6 +57,11 @@ const ScreenCase kScreens[] = {
      "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage"},
     {"TutorialFullPlane", {}, "FullPlaneTutorial", "Tutorial/Canvas/Panel/Text"},
     {"TutorialPlaneShop", {}, "PlaneShopTutorial", "TutorialPlaneShop/Panel/Finish"},
+    // A tap anywhere skips the level's intro; the tab opens the plane list.
+    {"TutorialToss",
+     {"SpawnPoint", "PlaneChoice/Panel/MyPlanes"},
+     "TossPlaneChoice",
+     "PlaneChoice/Panel/Plane Dart"},
     {"MainMenu", {}, "Menu", "Canvas/Menu/Buttons/QuitButton"},
     {"MainMenu",
      {"Canvas/Menu/Buttons/SettingsButton"},
@@ -88,7 +97,8 @@ const ScreenCase kScreens[] = {
     {"Workshop",
      {SW_BODY, "WoodFuselage(Clone)", "PartActions/Panel/Paint"},
      "Painting",
-     "PaintPanel/Group/Panel/Brush/Blue/Slider"},
+     "PaintPanel/Group/Panel/Brush/Blue/Slider",
+     true},
     {"Workshop",
      {"Canvas/ModeToggles/PlaneShopTogglePanel/PlaneShopToggle"},
      "SavedPlanes",
@@ -218,6 +228,30 @@ class ScreenLayoutTest : public testing::GameUiFixture,
   }
 
   const char* shows_ = nullptr;
+  bool planeInSight_ = false;
+
+  // The screen rectangle around every corner of the active plane's meshes.
+  static std::optional<Rect> PlaneOnScreen() {
+    const ActivePlaneManager* manager = ActivePlaneManager::Existing();
+    SceneObject* root = manager ? manager->GetActivePlane().root : nullptr;
+    const Camera* camera = Camera::Main();
+    if (!root || !camera) return std::nullopt;
+    bool any = false;
+    Vec2 low(0), high(0);
+    for (const MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>()) {
+      const Bounds b = r->WorldBounds();
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vec3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                     (corner & 4) ? b.max.z : b.min.z);
+        const Vec2 s(camera->WorldToScreenPoint(p));
+        low = any ? glm::min(low, s) : s;
+        high = any ? glm::max(high, s) : s;
+        any = true;
+      }
+    }
+    if (!any) return std::nullopt;
+    return Rect::FromMinMax(low, high);
+  }
 
   // Every failure of the layout rules in the running scene.
   std::vector<std::string> Problems() {
@@ -284,6 +318,17 @@ class ScreenLayoutTest : public testing::GameUiFixture,
           return false;
         }))
       out.push_back(std::string(shows_) + " is not shown: the state was not reached");
+    if (planeInSight_) {
+      const std::optional<Rect> plane = PlaneOnScreen();
+      if (!plane) {
+        out.push_back("no plane to show");
+      } else {
+        if (!Inside(*plane, safe)) out.push_back("the plane runs off the screen");
+        for (const SceneObject* g : shown)
+          if (!UnderRootOrBackground(*g) && OverlapArea(*plane, VisibleRect(*g)) > 0)
+            out.push_back("the plane is under " + PathOf(*g));
+      }
+    }
     for (std::size_t i = 0; i < controls.size(); ++i)
       for (std::size_t j = i + 1; j < controls.size(); ++j)
         if (OverlapArea(controls[i].second, controls[j].second) > 0)
@@ -298,6 +343,7 @@ TEST_P(ScreenLayoutTest, KeepsToTheSafeAreaWithFingerSizedControlsAndFittingText
   if (!Engine::Get().CanLoadScene(screen.scene)) GTEST_SKIP() << "no scene " << screen.scene;
   ASSERT_TRUE(Open(screen, shape));
   shows_ = screen.shows;
+  planeInSight_ = screen.planeInSight;
   for (const std::string& p : Problems()) ADD_FAILURE() << p;
   // Once the screen is at rest its widgets are not laid out again frame after frame.
   const std::uint64_t runs = Ui().LayoutRuns();

@@ -104,7 +104,7 @@ TEST_F(PredictedFlightPathTest, IsDrawnAfterTheChangeIsLetGoOfAndFollowsTheToggl
   RunFrames(1);
   EXPECT_FALSE(path->Prediction().Running());
   modes().SetTouchMode(TouchMode::Default, nullptr);
-  path->sliceMicroseconds = 1;  // now in slices: the run takes frames
+  path->sliceMicroseconds = path->firstSliceMicroseconds = 1;  // now in slices: the run takes frames
   RunFrames(1);
   EXPECT_TRUE(path->Prediction().Running());
   EXPECT_LT(path->Prediction().StepsRun(), FlightPrediction::kSteps);
@@ -116,6 +116,39 @@ TEST_F(PredictedFlightPathTest, IsDrawnAfterTheChangeIsLetGoOfAndFollowsTheToggl
   int shown = 0;
   for (const LineRenderer* l : scene().FindComponents<LineRenderer>()) shown += l->Enabled() ? 1 : 0;
   EXPECT_EQ(shown, 0);
+}
+
+TEST_F(PredictedFlightPathTest, TheNewPathIsDrawnAsItGrowsWithinReach) {
+  MakeCamera();
+  auto* path = scene().CreateObject("Path")->AddComponent<PredictedFlightPath>();
+  path->sliceMicroseconds = path->firstSliceMicroseconds = 1;  // about a step a frame
+  SceneObject* root = BuildPlane({{"S_PaperBody"}, {"L_PaperWing", 0, {0.05f, 0.05f}}});
+  const auto withinReach = [&] {
+    for (const Vec3& dot : path->DrawnDots())
+      if (glm::length(dot - root->GetTransform().Position()) > path->maxExtent + 1e-3f) return false;
+    return true;
+  };
+  // Twice: the first run from nothing, the second after a change, over the first one's dots.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "the first run" : "a run after a change");
+    if (run == 1) bus().PlaneModifiedEvent.Invoke();
+    RunFrames(1);
+    ASSERT_TRUE(path->Prediction().Running());
+    EXPECT_EQ(path->LaidPoints(), 0u) << "a step or so: no dot of the new run yet";
+    std::size_t laid = 0;
+    bool grewWhileRunning = false;
+    for (int frame = 0; frame < 5000 && path->Prediction().Running(); ++frame) {
+      RunFrames(1);
+      EXPECT_GE(path->LaidPoints(), laid) << "the drawn path only grows";
+      laid = path->LaidPoints();
+      grewWhileRunning = grewWhileRunning || (laid > 0 && path->Prediction().Running());
+      EXPECT_TRUE(withinReach());
+    }
+    EXPECT_TRUE(grewWhileRunning) << "dots show before the run is done";
+    EXPECT_EQ(path->LaidPoints(), static_cast<std::size_t>(FlightPrediction::kSteps));
+    EXPECT_EQ(path->DrawnDots().size(),
+              static_cast<std::size_t>(FlightPrediction::kSteps / path->stepsPerDot));
+  }
 }
 
 }  // namespace
