@@ -6,6 +6,7 @@
 #include "flight/ActivePlaneManager.h"
 #include "flight/InputWrapper.h"
 #include "level/FlightRecorder.h"
+#include "level/GhostFlight.h"
 #include "level/LaunchMath.h"
 #include "level/LevelDrawing.h"
 #include "plane/PlanePart.h"
@@ -54,6 +55,7 @@ void ShootLaunchControl::Start() {
   }
   lineRenderer = Handle<LineRenderer>(line);
   if (!Object().GetComponent<FlightRecorder>()) Object().AddComponent<FlightRecorder>();
+  if (!Object().GetComponent<GhostFlight>()) Object().AddComponent<GhostFlight>();
   if (AudioSource* audio = audioSource.Get()) {
     startPitch = audio->Pitch();
     maxVolume = audio->Volume();
