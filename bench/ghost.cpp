@@ -1,0 +1,152 @@
+// What the ghost of the best run costs a level frame: Level1-3 (Windmill Run) with the Biplane
+// flying its recorded run, frame by frame from the level's start to the end of the flight, with
+// the best run's ghost (flown again out of sight in a copy of the level, shown beside the plane)
+// and without it (no best run), beside each other. Bound: the ghost adds at most 0.1 ms a frame.
+// Also the one-off cost of building the copy of the level when the level starts.
+#include <benchmark/benchmark.h>
+
+#include "BenchPlanes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "flight/LastPlaneTracker.h"
+#include "level/FlightRecord.h"
+#include "level/FlightRecorder.h"
+#include "level/GhostFlight.h"
+#include "level/GhostRun.h"
+#include "level/LevelIntro.h"
+#include "level/LevelPlay.h"
+#include "level/RecordedRelease.h"
+#include "level/ShootLaunchControl.h"
+#include "plane/PlaneTreePersistence.h"
+#include "shared/PlaneFileValidation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Storage.h"
+#include "platform/core/Time.h"
+#include "platform/input/VirtualAxes.h"
+
+namespace sw {
+namespace {
+
+constexpr const char* kLevel = "Level1-3";
+constexpr const char* kAside = "/Replays/Level1-3.best.aside";
+
+using Clock = std::chrono::steady_clock;
+
+// The best run: the Biplane thrown and flown with full throttle, as a player would.
+FlightRecord BestRun() {
+  bench::PrepareLevelGame();
+  LevelPlayOptions options;
+  options.level = kLevel;
+  options.plane = ReadPlaneFile(fs::ReadText(std::string(SW_RESOURCE_DIR) + "/PremadePlanes/Biplane.json"),
+                                "Biplane.json");
+  options.toss = LevelThrow{20, 0.8f};
+  options.axes = {{"HorizontalStick2", 1}};
+  options.seconds = 30;
+  options.waitForDialog = false;
+  LevelPlay::Run(options);
+  return FlightRecord::ReadFile(FlightRecorder::BestRunPath(kLevel));
+}
+
+struct Flight {
+  double frameMicros = 0;  // per frame, from the level's first frame to the end of the flight
+  double worstMicros = 0;  // the dearest frame
+  int frames = 0;
+  bool ghostShown = false;
+};
+
+// The level from its start, the plane let go as the run let it go and flown with its axes; every
+// frame after the load timed.
+Flight Fly(const FlightRecord& run, bool ghost) {
+  const std::string best = FlightRecorder::BestRunPath(kLevel);
+  const std::string aside = PersistentDirectory::Path() + kAside;
+  if (!ghost && fs::Exists(best)) fs::Rename(best, aside);
+  if (ghost && fs::Exists(aside)) fs::Rename(aside, best);
+  LastPlaneTracker::LastPlane() = LastPlaneState(run.plane);
+  LevelIntro::LastPlayedLevel() = kLevel;
+  Engine::Get().LoadSceneNow(kLevel);
+  for (const std::string& axis : run.axes) VirtualAxes::Set(axis, 0);
+  Flight f;
+  const auto timed = [&f] {
+    const auto start = Clock::now();
+    bench::LevelFrame();
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    f.frameMicros += us;
+    f.worstMicros = std::max(f.worstMicros, us);
+    ++f.frames;
+  };
+  bench::LevelFrame();  // the load's own frame: the copy of the level is built here
+  Scene& scene = Engine::Get().ActiveScene();
+  const Handle<ShootLaunchControl> launch(scene.FindComponent<ShootLaunchControl>());
+  const Handle<FlightRecorder> recorder(scene.FindComponent<FlightRecorder>());
+  if (!launch || !recorder) return f;
+  while (recorder.Get() && recorder->SceneSteps() + 1 < run.launchStep) timed();
+  launch.Get()->Invoke("BenchRelease", 0, [&run, launch, recorder] {
+    LetGoAsRecorded(run, launch.Get(), recorder.Get());
+  });
+  timed();
+  std::vector<float> values(run.axes.size(), 0.f);
+  std::size_t next = 0;
+  while (recorder.Get() && !recorder->Finished() && recorder->FlightSteps() < run.flightSteps) {
+    for (; next < run.changes.size() && run.changes[next].step <= recorder->FlightSteps(); ++next)
+      values[run.changes[next].axis] = run.changes[next].value;
+    for (std::size_t i = 0; i < values.size(); ++i) VirtualAxes::Set(run.axes[i], values[i]);
+    timed();
+    if (const GhostFlight* g = scene.FindComponent<GhostFlight>(); g && !g->Shown().empty()) f.ghostShown = true;
+  }
+  f.frameMicros /= std::max(1, f.frames);
+  return f;
+}
+
+void BM_GhostLevelFrame(benchmark::State& state) {
+  const FlightRecord run = BestRun();
+  double with = 0, without = 0, worstWith = 0, worstWithout = 0;
+  int rounds = 0, frames = 0;
+  bool shown = true;
+  for (auto _ : state) {
+    const Flight w = Fly(run, true);
+    const Flight o = Fly(run, false);
+    with += w.frameMicros;
+    without += o.frameMicros;
+    worstWith = std::max(worstWith, w.worstMicros);
+    worstWithout = std::max(worstWithout, o.worstMicros);
+    shown = shown && w.ghostShown && !o.ghostShown;
+    frames = w.frames;
+    ++rounds;
+  }
+  if (!shown) state.SkipWithError("the ghost was not shown with a best run, or shown without one");
+  with /= rounds;
+  without /= rounds;
+  state.counters["frames"] = frames;
+  state.counters["frame_with_ghost_us"] = with;
+  state.counters["frame_without_ghost_us"] = without;
+  state.counters["ghost_us"] = with - without;
+  state.counters["bound_ghost_us"] = 100;
+  std::printf("ghost: %.1f us a frame with, %.1f us without (floor), %.1f us added (bound 100), ratio %.2f; "
+              "worst frame %.1f us with, %.1f us without\n",
+              with, without, with - without, with / without, worstWith, worstWithout);
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_GhostLevelFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Building the copy of the level with the run's plane when a level with a best run starts: done
+// once, inside the level's own loading frame.
+void BM_GhostStart(benchmark::State& state) {
+  const FlightRecord run = BestRun();
+  Engine::Get().ResetScene("Player");
+  for (auto _ : state) {
+    GhostRun ghost;
+    benchmark::DoNotOptimize(ghost.Start(run));
+  }
+  Engine::Get().Reset();
+}
+BENCHMARK(BM_GhostStart)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sw
+
+BENCHMARK_MAIN();
