@@ -22,12 +22,12 @@
 #include "level/RecordedRelease.h"
 #include "level/ShootLaunchControl.h"
 #include "plane/PlaneTreePersistence.h"
-#include "shared/PlaneFileValidation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualAxes.h"
+#include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {
@@ -53,9 +53,8 @@ FlightRecord BestRun() {
 }
 
 struct Flight {
-  double frameMicros = 0;  // per frame, from the level's first frame to the end of the flight
-  double worstMicros = 0;  // the dearest frame
-  int frames = 0;
+  std::vector<double> micros;  // each frame's, from the level's first frame to the end of the flight
+  std::vector<bool> flying;    // whether the ghost was still being flown out of sight in that frame
   bool ghostShown = false;
 };
 
@@ -74,10 +73,9 @@ Flight Fly(const FlightRecord& run, bool ghost) {
   const auto timed = [&f] {
     const auto start = Clock::now();
     bench::LevelFrame();
-    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    f.frameMicros += us;
-    f.worstMicros = std::max(f.worstMicros, us);
-    ++f.frames;
+    f.micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    const GhostFlight* g = Engine::Get().ActiveScene().FindComponent<GhostFlight>();
+    f.flying.push_back(g && g->Ghost().Running());
   };
   bench::LevelFrame();  // the load's own frame: the copy of the level is built here
   Scene& scene = Engine::Get().ActiveScene();
@@ -85,9 +83,8 @@ Flight Fly(const FlightRecord& run, bool ghost) {
   const Handle<FlightRecorder> recorder(scene.FindComponent<FlightRecorder>());
   if (!launch || !recorder) return f;
   while (recorder.Get() && recorder->SceneSteps() + 1 < run.launchStep) timed();
-  launch.Get()->Invoke("BenchRelease", 0, [&run, launch, recorder] {
-    LetGoAsRecorded(run, launch.Get(), recorder.Get());
-  });
+  launch.Get()->Invoke("BenchRelease", 0,
+                       [&run, launch, recorder] { LetGoAsRecorded(run, launch.Get(), recorder.Get()); });
   timed();
   std::vector<float> values(run.axes.size(), 0.f);
   std::size_t next = 0;
@@ -96,42 +93,84 @@ Flight Fly(const FlightRecord& run, bool ghost) {
       values[run.changes[next].axis] = run.changes[next].value;
     for (std::size_t i = 0; i < values.size(); ++i) VirtualAxes::Set(run.axes[i], values[i]);
     timed();
-    if (const GhostFlight* g = scene.FindComponent<GhostFlight>(); g && !g->Shown().empty()) f.ghostShown = true;
+    if (const GhostFlight* g = scene.FindComponent<GhostFlight>(); g && !g->Shown().empty())
+      f.ghostShown = true;
   }
-  f.frameMicros /= std::max(1, f.frames);
   return f;
+}
+
+// Microseconds a frame over the frames where `pick` holds.
+template <class Pick>
+double Mean(const std::vector<double>& micros, Pick pick) {
+  double sum = 0;
+  int n = 0;
+  for (std::size_t i = 0; i < micros.size(); ++i)
+    if (pick(i)) {
+      sum += micros[i];
+      ++n;
+    }
+  return n ? sum / n : 0;
 }
 
 void BM_GhostLevelFrame(benchmark::State& state) {
   const FlightRecord run = BestRun();
-  double with = 0, without = 0, worstWith = 0, worstWithout = 0;
-  int rounds = 0, frames = 0;
+  // Frame by frame, the same frames with and without: all of them, and those in which the ghost
+  // was still being flown out of sight (its dearest part).
+  double with = 0, without = 0, flownWith = 0, flownWithout = 0, shownWith = 0, shownWithout = 0;
+  int rounds = 0;
+  std::size_t frames = 0, flown = 0;
   bool shown = true;
   for (auto _ : state) {
     const Flight w = Fly(run, true);
     const Flight o = Fly(run, false);
-    with += w.frameMicros;
-    without += o.frameMicros;
-    worstWith = std::max(worstWith, w.worstMicros);
-    worstWithout = std::max(worstWithout, o.worstMicros);
-    shown = shown && w.ghostShown && !o.ghostShown;
-    frames = w.frames;
+    shown = shown && w.ghostShown && !o.ghostShown && w.micros.size() == o.micros.size();
+    if (!shown) break;
+    const auto all = [](std::size_t) { return true; };
+    const auto flying = [&w](std::size_t i) { return static_cast<bool>(w.flying[i]); };
+    with += Mean(w.micros, all);
+    without += Mean(o.micros, all);
+    flownWith += Mean(w.micros, flying);
+    flownWithout += Mean(o.micros, flying);
+    const auto after = [&w](std::size_t i) { return !w.flying[i]; };
+    shownWith += Mean(w.micros, after);
+    shownWithout += Mean(o.micros, after);
+    frames = w.micros.size();
+    flown = static_cast<std::size_t>(std::count(w.flying.begin(), w.flying.end(), true));
     ++rounds;
   }
-  if (!shown) state.SkipWithError("the ghost was not shown with a best run, or shown without one");
+  if (!shown || rounds == 0) {
+    state.SkipWithError("the ghost was not shown with a best run, or shown without one");
+    return;
+  }
   with /= rounds;
   without /= rounds;
-  state.counters["frames"] = frames;
+  flownWith /= rounds;
+  flownWithout /= rounds;
+  shownWith /= rounds;
+  shownWithout /= rounds;
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["frames_ghost_flown"] = static_cast<double>(flown);
   state.counters["frame_with_ghost_us"] = with;
   state.counters["frame_without_ghost_us"] = without;
   state.counters["ghost_us"] = with - without;
+  state.counters["ghost_while_flown_us"] = flownWith - flownWithout;
+  state.counters["ghost_once_flown_us"] = shownWith - shownWithout;
   state.counters["bound_ghost_us"] = 100;
-  std::printf("ghost: %.1f us a frame with, %.1f us without (floor), %.1f us added (bound 100), ratio %.2f; "
-              "worst frame %.1f us with, %.1f us without\n",
-              with, without, with - without, with / without, worstWith, worstWithout);
+  std::printf(
+      "ghost over the whole flight (%zu frames): %.1f us a frame with, %.1f us without (floor), "
+      "%.1f us added, ratio %.2f\n",
+      frames, with, without, with - without, with / without);
+  std::printf(
+      "ghost while it is flown out of sight (%zu frames): %.1f us a frame with, %.1f us without (floor), "
+      "%.1f us added (bound 100), ratio %.2f\n",
+      flown, flownWith, flownWithout, flownWith - flownWithout, flownWith / flownWithout);
+  std::printf(
+      "ghost once its track is complete (%zu frames): %.1f us a frame with, %.1f us without (floor), "
+      "%.1f us added (bound 100), ratio %.2f\n",
+      frames - flown, shownWith, shownWithout, shownWith - shownWithout, shownWith / shownWithout);
   Engine::Get().Reset();
 }
-BENCHMARK(BM_GhostLevelFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GhostLevelFrame)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 // Building the copy of the level with the run's plane when a level with a best run starts: done
 // once, inside the level's own loading frame.

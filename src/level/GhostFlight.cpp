@@ -1,5 +1,6 @@
 #include "level/GhostFlight.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -22,6 +23,7 @@ SW_REGISTER_COMPONENT(GhostFlight)
 
 namespace {
 constexpr const char* kMinusSign = "\xE2\x88\x92";  // U+2212, in the UI font's glyph ranges
+constexpr std::uint32_t kMaxCatchUp = 4;            // steps a frame beyond the first, at most
 }  // namespace
 
 void GhostFlight::Reflect(FieldVisitor& v) {
@@ -67,9 +69,14 @@ void GhostFlight::LateUpdate() {
   const bool released = recorder && recorder->HasReleased();
   const std::uint32_t step = released ? recorder->FlightSteps() : 0;
   if (ghost_.Running()) {
-    // At least one step a frame; two while the player is ahead of the ghost, so it catches up.
-    const bool behind = released && ghost_.TrackSteps() <= step;
-    ghost_.Advance(std::chrono::microseconds(sliceMicroseconds), behind ? 2 : 1);
+    // At least one step a frame; while the player is ahead of the ghost, one more than the player
+    // is ahead (up to kMaxCatchUp), so it catches up even where a frame runs several steps.
+    const std::uint32_t track = ghost_.TrackSteps();
+    const int ahead = !released ? 0
+                      : track > step
+                          ? 0
+                          : static_cast<int>(std::min<std::uint32_t>(step + 1 - track, kMaxCatchUp));
+    ghost_.Advance(std::chrono::microseconds(sliceMicroseconds), 1 + ahead);
     if (!HasGhost()) {
       Hide();
       return;

@@ -33,7 +33,7 @@ class GhostFlight : public Component {
   SW_COMPONENT(GhostFlight)
 
   Color color{0.62f, 0.86f, 1, 0.4f};  // multiplied into each part's own colour; alpha: opacity
-  int sliceMicroseconds = 60;          // at most this much of a frame goes to flying the best run
+  int sliceMicroseconds = 50;          // of a frame, for flying the best run (one step at least)
   int lingerSteps = 50;                // steps the ghost stays at its end before it goes (1 s)
   std::string readoutTemplate = "Templates/UI/GhostTime";
 

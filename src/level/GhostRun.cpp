@@ -267,9 +267,13 @@ bool GhostRun::Advance(std::chrono::microseconds budget, int minSteps) {
   bool going = true;
   failure_.clear();
   try {
+    // A step is not begun when one more as dear as the last would run past the budget.
+    auto before = std::chrono::steady_clock::now();
     for (int n = 0; going; ++n) {
       going = StepOnce();
-      if (n + 1 >= minSteps && std::chrono::steady_clock::now() >= until) break;
+      const auto now = std::chrono::steady_clock::now();
+      if (n + 1 >= minSteps && now + (now - before) > until) break;
+      before = now;
     }
   } catch (const std::exception& e) {
     failure_ = e.what();

@@ -63,8 +63,9 @@ class GhostRun {
   // Drops any run and builds the level scene the run was flown in, with the run's plane at the
   // level's spawn point. False (and no run) when that cannot be done; the reason is logged.
   bool Start(const FlightRecord& run);
-  // Steps the run until `budget` is used (but at least `minSteps` steps while any are left) or the
-  // run has flown all its steps; then the copy of the level goes. True once the track is complete.
+  // Steps the run while another step fits in `budget` (judged by the last step's cost; at least
+  // `minSteps` steps, and at least one, while any are left) or until the run has flown all its
+  // steps; then the copy of the level goes. True once the track is complete.
   bool Advance(std::chrono::microseconds budget, int minSteps = 0);
   void Cancel();
 

@@ -49,7 +49,8 @@ class Scene {
 
   const std::string& Name() const { return name_; }
   // A scene run out of sight beside the running one (a recorded flight flown again to show its
-  // ghost): its sounds play silently, and what shows a ghost of its own leaves it out.
+  // ghost): its sounds play silently, its particles stand still, and what shows a ghost of its own
+  // leaves it out.
   bool IsBackground() const { return background_; }
   void SetBackground(bool background) { background_ = background; }
 
