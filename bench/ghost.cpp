@@ -114,60 +114,62 @@ double Mean(const std::vector<double>& micros, Pick pick) {
 
 void BM_GhostLevelFrame(benchmark::State& state) {
   const FlightRecord run = BestRun();
-  // Frame by frame, the same frames with and without: all of them, and those in which the ghost
-  // was still being flown out of sight (its dearest part).
-  double with = 0, without = 0, flownWith = 0, flownWithout = 0, shownWith = 0, shownWithout = 0;
-  int rounds = 0;
-  std::size_t frames = 0, flown = 0;
+  // Frame by frame, the same frames with and without, each frame's cheapest of the rounds (what a
+  // busy machine adds is left out): all of them, those in which the ghost was still being flown
+  // out of sight (its dearest part), and those after.
+  std::vector<double> with, without;
+  std::vector<bool> flying;
   bool shown = true;
   for (auto _ : state) {
     const Flight w = Fly(run, true);
     const Flight o = Fly(run, false);
     shown = shown && w.ghostShown && !o.ghostShown && w.micros.size() == o.micros.size();
     if (!shown) break;
-    const auto all = [](std::size_t) { return true; };
-    const auto flying = [&w](std::size_t i) { return static_cast<bool>(w.flying[i]); };
-    with += Mean(w.micros, all);
-    without += Mean(o.micros, all);
-    flownWith += Mean(w.micros, flying);
-    flownWithout += Mean(o.micros, flying);
-    const auto after = [&w](std::size_t i) { return !w.flying[i]; };
-    shownWith += Mean(w.micros, after);
-    shownWithout += Mean(o.micros, after);
-    frames = w.micros.size();
-    flown = static_cast<std::size_t>(std::count(w.flying.begin(), w.flying.end(), true));
-    ++rounds;
+    if (with.empty()) {
+      with = w.micros;
+      without = o.micros;
+      flying = w.flying;
+      continue;
+    }
+    if (w.micros.size() != with.size()) {
+      shown = false;
+      break;
+    }
+    for (std::size_t i = 0; i < with.size(); ++i) {
+      with[i] = std::min(with[i], w.micros[i]);
+      without[i] = std::min(without[i], o.micros[i]);
+      flying[i] = flying[i] || w.flying[i];
+    }
   }
-  if (!shown || rounds == 0) {
+  if (!shown || with.empty()) {
     state.SkipWithError("the ghost was not shown with a best run, or shown without one");
     return;
   }
-  with /= rounds;
-  without /= rounds;
-  flownWith /= rounds;
-  flownWithout /= rounds;
-  shownWith /= rounds;
-  shownWithout /= rounds;
+  const auto all = [](std::size_t) { return true; };
+  const auto flown = [&flying](std::size_t i) { return static_cast<bool>(flying[i]); };
+  const auto after = [&flying](std::size_t i) { return !flying[i]; };
+  const std::size_t frames = with.size();
+  const std::size_t flownFrames = static_cast<std::size_t>(std::count(flying.begin(), flying.end(), true));
+  const double w = Mean(with, all), o = Mean(without, all);
+  const double fw = Mean(with, flown), fo = Mean(without, flown);
+  const double aw = Mean(with, after), ao = Mean(without, after);
   state.counters["frames"] = static_cast<double>(frames);
-  state.counters["frames_ghost_flown"] = static_cast<double>(flown);
-  state.counters["frame_with_ghost_us"] = with;
-  state.counters["frame_without_ghost_us"] = without;
-  state.counters["ghost_us"] = with - without;
-  state.counters["ghost_while_flown_us"] = flownWith - flownWithout;
-  state.counters["ghost_once_flown_us"] = shownWith - shownWithout;
+  state.counters["frames_ghost_flown"] = static_cast<double>(flownFrames);
+  state.counters["frame_with_ghost_us"] = w;
+  state.counters["frame_without_ghost_us"] = o;
+  state.counters["ghost_us"] = w - o;
+  state.counters["ghost_while_flown_us"] = fw - fo;
+  state.counters["ghost_once_flown_us"] = aw - ao;
   state.counters["bound_ghost_us"] = 100;
-  std::printf(
-      "ghost over the whole flight (%zu frames): %.1f us a frame with, %.1f us without (floor), "
-      "%.1f us added, ratio %.2f\n",
-      frames, with, without, with - without, with / without);
-  std::printf(
-      "ghost while it is flown out of sight (%zu frames): %.1f us a frame with, %.1f us without (floor), "
-      "%.1f us added (bound 100), ratio %.2f\n",
-      flown, flownWith, flownWithout, flownWith - flownWithout, flownWith / flownWithout);
-  std::printf(
-      "ghost once its track is complete (%zu frames): %.1f us a frame with, %.1f us without (floor), "
-      "%.1f us added (bound 100), ratio %.2f\n",
-      frames - flown, shownWith, shownWithout, shownWith - shownWithout, shownWith / shownWithout);
+  const auto line = [](const char* what, std::size_t n, double a, double b) {
+    std::printf(
+        "ghost %s (%zu frames): %.1f us a frame with, %.1f us without (floor), %.1f us added (bound 100), "
+        "ratio %.2f\n",
+        what, n, a, b, a - b, a / b);
+  };
+  line("over the whole flight", frames, w, o);
+  line("while it is flown out of sight", flownFrames, fw, fo);
+  line("once its track is complete", frames - flownFrames, aw, ao);
   Engine::Get().Reset();
 }
 BENCHMARK(BM_GhostLevelFrame)->Iterations(6)->Unit(benchmark::kMillisecond);
