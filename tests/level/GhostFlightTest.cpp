@@ -21,6 +21,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace sw {
@@ -195,6 +197,36 @@ TEST_F(GhostFlightTest, AtTheEndZoneTheTimeAgainstTheBestRunIsReadOut) {
     EXPECT_EQ(shown->GetComponent<Text>()->text, flight->ReadoutText());
     texts.push_back(flight->ReadoutText());
   }
+  // The read-out keeps to the safe area with room for its text on a notched phone, a desktop and
+  // a tablet.
+  const struct {
+    int width, height;
+    ScreenInsets insets;
+  } screens[] = {{2340, 1080, {110, 0, 110, 50}}, {1280, 720, {}}, {2048, 1536, {0, 48, 0, 40}}};
+  for (const auto& sc : screens) {
+    SCOPED_TRACE(sc.width);
+    Screen::SetSize(sc.width, sc.height);
+    Screen::FixSafeInsets(sc.insets);
+    Frames(2);
+    const Rect safe{static_cast<float>(Screen::SafeX()), static_cast<float>(Screen::SafeY()),
+                    static_cast<float>(Screen::SafeWidth()), static_cast<float>(Screen::SafeHeight())};
+    SceneObject* panel = Engine::Get().ActiveScene().Find("GhostTime(Clone)/Panel");
+    ASSERT_NE(panel, nullptr);
+    const Rect r = panel->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_GE(r.x, safe.x);
+    EXPECT_GE(r.y, safe.y);
+    EXPECT_LE(r.x + r.width, safe.x + safe.width);
+    EXPECT_LE(r.y + r.height, safe.y + safe.height);
+    for (const Text* text : panel->GetComponentsInChildren<Text>(true)) {
+      const Rect box = text->Object().GetComponent<RectTransform>()->CanvasRect();
+      const Vec2 need = text->PreferredSize(-1);
+      EXPECT_LE(need.x, box.width + 0.5f) << text->text;
+      EXPECT_GE(text->fontSize, 20) << text->text;
+    }
+  }
+  Screen::FixSafeInsets({});
+  Screen::SetSize(1280, 720);
+
   // The same throw again is the same time; the other throws are faster or slower.
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0], "0.0 s");
