@@ -8,8 +8,8 @@
 #include "flight/LastPlaneTracker.h"
 #include "level/FlightRecorder.h"
 #include "level/LevelIntro.h"
+#include "level/RecordedRelease.h"
 #include "level/ShootLaunchControl.h"
-#include "plane/PartAcceleration.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
 #include "platform/audio/AudioSource.h"
@@ -195,26 +195,7 @@ LevelReplayReport LevelReplay::Run(const FlightRecord& run) {
     throw std::runtime_error("the run lets the plane go before the level '" + run.level + "' is ready");
   std::string failure = "the level '" + run.level + "' has no plane to let go at the recorded step";
   launch->Invoke("ReplayRelease", 0, [&run, &failure, launchHandle, recorderHandle] {
-    ShootLaunchControl* l = launchHandle.Get();
-    const FlightRecorder* r = recorderHandle.Get();
-    const ActivePlaneManager* manager = ActivePlaneManager::Existing();
-    SceneObject* root = manager ? manager->GetActivePlane().root : nullptr;
-    if (!l || !r || !root || l->HasLaunched() || r->SceneSteps() != run.launchStep) return;
-    root->GetTransform().SetPositionAndRotation(run.releasePosition, run.releaseRotation);
-    const std::vector<PartAcceleration*> measured = root->GetComponentsInChildren<PartAcceleration>(true);
-    if (measured.size() != run.partMotions.size()) {
-      failure = "the run's plane is not the plane its record describes";
-      return;
-    }
-    for (std::size_t i = 0; i < measured.size(); ++i) {
-      const PartMotion& m = run.partMotions[i];
-      measured[i]->lastPosition = m.lastPosition;
-      measured[i]->lastVelocity = m.lastVelocity;
-      measured[i]->Velocity = m.velocity;
-      measured[i]->Acceleration = m.acceleration;
-    }
-    l->Release(*root, Vec3(run.releaseVelocity, 0));
-    failure.clear();
+    failure = LetGoAsRecorded(run, launchHandle.Get(), recorderHandle.Get());
   });
   ReplayFrame();
   if (!failure.empty()) throw std::runtime_error(failure);

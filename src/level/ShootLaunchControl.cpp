@@ -6,6 +6,7 @@
 #include "flight/ActivePlaneManager.h"
 #include "flight/InputWrapper.h"
 #include "level/FlightRecorder.h"
+#include "level/GhostFlight.h"
 #include "level/LaunchMath.h"
 #include "level/LevelDrawing.h"
 #include "plane/PlanePart.h"
@@ -44,9 +45,11 @@ void ShootLaunchControl::Reflect(FieldVisitor& v) {
   v("sphereCol", sphereCol);
 }
 
-// The recorder is there from the level's load on: it notes the game clock as the level begins.
+// The recorder is there from the level's load on: it notes the game clock as the level begins;
+// the best run's ghost starts its hidden copy of the level from the same moment.
 void ShootLaunchControl::Awake() {
   if (!Object().GetComponent<FlightRecorder>()) Object().AddComponent<FlightRecorder>();
+  if (!Object().GetComponent<GhostFlight>()) Object().AddComponent<GhostFlight>();
 }
 
 void ShootLaunchControl::Start() {

@@ -8,6 +8,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 
@@ -264,6 +265,8 @@ unsigned AudioSource::LiveSource() const {
 }
 
 unsigned AudioSource::EnsureSource() {
+  // A background scene is heard by no one: its sources keep their clocks, as without a device.
+  if (const Scene* scene = GetScene(); scene && scene->IsBackground()) return 0;
   if (!audio_detail::EnsureContext()) return 0;
   if (const unsigned live = LiveSource()) return live;
   source_ = audio_detail::NewSource();

@@ -48,6 +48,11 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   const std::string& Name() const { return name_; }
+  // A scene run out of sight beside the running one (a recorded flight flown again to show its
+  // ghost): its sounds play silently, its particles stand still, and what shows a ghost of its own
+  // leaves it out.
+  bool IsBackground() const { return background_; }
+  void SetBackground(bool background) { background_ = background; }
 
   // ---- objects ----
   // A new empty object, a root or a child of `parent`.
@@ -165,6 +170,7 @@ class Scene {
   };
 
   std::string name_;
+  bool background_ = false;
   std::vector<std::unique_ptr<SceneObject>> roots_;
   struct LiveEntry {
     Component* component;

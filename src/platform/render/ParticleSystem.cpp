@@ -76,6 +76,8 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::Update() {
+  // A background scene is seen by no one: its particles are not worth their time.
+  if (const Scene* scene = GetScene(); scene && scene->IsBackground()) return;
   Simulate(Time::DeltaTime());
 }
 

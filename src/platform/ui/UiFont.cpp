@@ -21,10 +21,10 @@ struct FontState {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing written next to the game
     io.LogFilename = nullptr;
-    // Latin with its accents, general punctuation (dashes, ellipsis), the euro sign, arrows,
-    // geometric shapes and the dingbats (ticks and crosses the screens use).
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2190,
-                                     0x21FF, 0x25A0, 0x25FF, 0x2700, 0x27BF, 0};
+    // Latin with its accents, general punctuation (dashes, ellipsis), the euro sign, arrows, the
+    // minus sign, geometric shapes and the dingbats (ticks and crosses the screens use).
+    static const ImWchar ranges[] = {0x0020, 0x024F, 0x2000, 0x206F, 0x20AC, 0x20AC, 0x2190, 0x21FF,
+                                     0x2212, 0x2212, 0x25A0, 0x25FF, 0x2700, 0x27BF, 0};
     std::optional<std::vector<std::uint8_t>> bytes;
     try {
       bytes = Resources::LoadBytes("Fonts", "DejaVuSans.ttf");

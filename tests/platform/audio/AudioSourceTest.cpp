@@ -238,6 +238,21 @@ TEST_P(AudioSourceTest, SceneFileFieldsAreReadAndClamped) {
   EXPECT_EQ(copy->GetComponent<AudioSource>()->Clip(), source->Clip());
 }
 
+// A scene run out of sight beside the running one (a ghost's copy of a level) is heard by no one:
+// its sources keep the state and clock of a playing source but hold no device source.
+TEST_P(AudioSourceTest, ASourceInABackgroundSceneKeepsItsClockAndMakesNoSound) {
+  TheScene().SetBackground(true);
+  AudioSource* source = MakeSource("Blip", false);
+  source->Play();
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(AudioDevice::LiveSourceCount(), 0u);
+  Frames(40);  // past the half-second clip
+  EXPECT_FALSE(source->IsPlaying());
+  TheScene().SetBackground(false);
+  source->Play();
+  EXPECT_EQ(AudioDevice::LiveSourceCount(), Silent() ? 0u : 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Outputs, AudioSourceTest, ::testing::Values(Output::NullDriver, Output::Silent),
                          [](const auto& tc) { return tc.param == Output::Silent ? "Silent" : "NullDriver"; });
 

@@ -44,6 +44,23 @@ TEST_F(ParticleSystemTest, RateOverTimeEmitsThatManyPerSecond) {
   EXPECT_NEAR(static_cast<int>(ps->ParticleCount()), 50, 1);
 }
 
+// A scene run out of sight beside the running one (a ghost's copy of a level) is seen by no one:
+// its frames leave its particles alone; the same system in a shown scene emits.
+TEST_F(ParticleSystemTest, ABackgroundScenesFramesSimulateNoParticles) {
+  Engine::Get().SetFixedStepMode(true);
+  Scene& scene = Engine::Get().ActiveScene();
+  ParticleSystem* ps = Make();
+  ps->rateOverTime = 25;
+  ps->Play();
+  scene.SetBackground(true);
+  for (int i = 0; i < 50; ++i) Engine::Get().Frame(0);
+  EXPECT_EQ(ps->ParticleCount(), 0u);
+  scene.SetBackground(false);
+  for (int i = 0; i < 50; ++i) Engine::Get().Frame(0);
+  EXPECT_GT(ps->ParticleCount(), 0u);
+  Engine::Get().SetFixedStepMode(false);
+}
+
 TEST_F(ParticleSystemTest, BurstsFireOncePerCycle) {
   ParticleSystem* ps = Make();
   ps->duration = 1;
