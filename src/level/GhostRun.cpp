@@ -46,7 +46,7 @@ class PlayerStateKept {
 };
 
 template <class T>
-void SwitchOff(Scene& scene) {
+void SwitchOffInCopy(Scene& scene) {
   for (T* c : scene.FindComponents<T>(true)) c->SetEnabled(false);
 }
 
@@ -132,9 +132,9 @@ bool GhostRun::Start(const FlightRecord& run) {
       const SceneObject* at = intro->spawnPoint.Get();
       spawn = at ? at->GetTransform().Position() : intro->GetTransform().Position();
     }
-    SwitchOff<LevelIntro>(*scene_);
-    SwitchOff<RestartLevelButtonLogic>(*scene_);
-    SwitchOff<LastPlaneTracker>(*scene_);
+    SwitchOffInCopy<LevelIntro>(*scene_);
+    SwitchOffInCopy<RestartLevelButtonLogic>(*scene_);
+    SwitchOffInCopy<LastPlaneTracker>(*scene_);
     PlaneTreePersistence& store = PlaneTreePersistence::Instance();
     SceneObject* root = store.CreatePlaneFromJsonFormat(run_.plane, "the best run's plane");
     ActivePlaneManager::Instance().SetActivePlane(root, run_.plane.PlanePresentationData);
@@ -219,9 +219,9 @@ bool GhostRun::StepOnce() {
         return false;
       }
       for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(false)) {
-        if (!r->mesh.mesh) continue;
+        if (!r->mesh.Get()) continue;
         renderers_.emplace_back(r);
-        pieces_.push_back({r->mesh.mesh, r->sharedMaterial, r->tint});
+        pieces_.push_back({r->mesh.Get(), r->sharedMaterial, r->tint});
       }
       if (pieces_.empty()) {
         failure_ = "the plane has nothing to show";
