@@ -6,8 +6,8 @@
 #include "flight/LastPlaneTracker.h"
 #include "level/FlightRecorder.h"
 #include "level/LevelIntro.h"
+#include "level/RunFeed.h"
 #include "level/ShootLaunchControl.h"
-#include "plane/PartAcceleration.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -120,36 +120,16 @@ LevelReplayReport LevelReplay::Run(const FlightRecord& run) {
   launch->Invoke("ReplayRelease", 0, [&run, &failure, launchHandle, recorderHandle] {
     ShootLaunchControl* l = launchHandle.Get();
     const FlightRecorder* r = recorderHandle.Get();
-    const ActivePlaneManager* manager = ActivePlaneManager::Existing();
-    SceneObject* root = manager ? manager->GetActivePlane().root : nullptr;
-    if (!l || !r || !root || l->HasLaunched() || r->SceneSteps() != run.launchStep) return;
-    root->GetTransform().SetPositionAndRotation(run.releasePosition, run.releaseRotation);
-    const std::vector<PartAcceleration*> measured = root->GetComponentsInChildren<PartAcceleration>(true);
-    if (measured.size() != run.partMotions.size()) {
-      failure = "the run's plane is not the plane its record describes";
-      return;
-    }
-    for (std::size_t i = 0; i < measured.size(); ++i) {
-      const PartMotion& m = run.partMotions[i];
-      measured[i]->lastPosition = m.lastPosition;
-      measured[i]->lastVelocity = m.lastVelocity;
-      measured[i]->Velocity = m.velocity;
-      measured[i]->Acceleration = m.acceleration;
-    }
-    l->Release(*root, Vec3(run.releaseVelocity, 0));
-    failure.clear();
+    if (l && r) failure = RunFeed::Release(run, *l, *r);
   });
   ReplayFrame();
   if (!failure.empty()) throw std::runtime_error(failure);
 
-  std::vector<float> values(run.axes.size(), 0.f);
-  std::size_t next = 0;
+  RunFeed feed(run);
   for (std::uint32_t step = 0; step <= run.flightSteps; ++step) {
     const FlightRecorder* r = recorderHandle.Get();
     if (!r || r->Finished()) break;
-    for (; next < run.changes.size() && run.changes[next].step <= step; ++next)
-      values[run.changes[next].axis] = run.changes[next].value;
-    for (std::size_t i = 0; i < values.size(); ++i) VirtualAxes::Set(run.axes[i], values[i]);
+    feed.FeedStep(step);
     ReplayFrame();
   }
   const FlightRecorder* r = recorderHandle.Get();
