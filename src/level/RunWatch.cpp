@@ -85,13 +85,11 @@ std::string RunWatch::TimeLabel(std::uint32_t shownSteps, std::uint32_t totalSte
 }
 
 void RunWatch::Awake() {
-  const std::optional<RunWatchRequest::Request>& request = RunWatchRequest::Pending();
   Scene* scene = GetScene();
-  if (!request || !scene || request->level != scene->Name()) {
-    // A level played as usual. A request for another level is stale: it is dropped.
-    if (request) RunWatchRequest::Clear();
-    return;
-  }
+  if (!scene) return;
+  std::optional<RunWatchRequest::Request> request = RunWatchRequest::Take(scene->Name());
+  if (!request) return;  // a level played as usual
+  request_ = *request;
   // The level is watched from its first frame on: exactly one fixed step per frame, as the run
   // was flown, and the recorder counts from the same first step.
   BeforeWatch& before = Before();
@@ -110,7 +108,7 @@ void RunWatch::Awake() {
   CurrentWatch() = Handle<RunWatch>(this);
   LevelIntro::LastPlayedLevel() = scene->Name();  // the intro skips itself, as on a restart
   try {
-    const std::string path = RunWatchRequest::RunPath(request->level, request->kind);
+    const std::string path = RunWatchRequest::RunPath(request_.level, request_.kind);
     FlightRecord run = FlightRecord::ReadFile(path);
     if (run.level != scene->Name())
       throw FlightRecordError("the run was flown in '" + run.level + "', not in this level");
@@ -141,9 +139,7 @@ void RunWatch::Start() {
   if (RestartLevelButtonLogic* restart = GetScene()->FindComponent<RestartLevelButtonLogic>())
     restart->SetEnabled(false);
   if (Text* title = titleText.Get()) {
-    const std::optional<RunWatchRequest::Request>& request = RunWatchRequest::Pending();
-    title->text = std::string("Watching: ") +
-                  std::string(RunWatchRequest::KindLabel(request ? request->kind : RunKind::Best)) + " run";
+    title->text = std::string(RunWatchRequest::KindLabel(request_.kind)) + " run";
   }
   if (!problem_.empty()) ShowProblem(problem_);
 }
@@ -270,9 +266,13 @@ void RunWatch::TogglePause() {
 }
 
 void RunWatch::RestartWatch() {
-  if (!RunWatchRequest::Pending() || restarting_) return;
+  if (!watching_ || restarting_) return;
   restarting_ = true;
-  if (!LevelExit::LoadLevel(RunWatchRequest::Pending()->level)) restarting_ = false;
+  RunWatchRequest::Ask(request_.level, request_.kind);
+  if (!LevelExit::LoadLevel(request_.level)) {
+    restarting_ = false;
+    RunWatchRequest::Clear();
+  }
 }
 
 void RunWatch::Back() {

@@ -27,6 +27,7 @@
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "shared/RunWatchRequest.h"
 
 namespace sw {
 
@@ -42,7 +43,7 @@ class RunWatch : public Component {
   SW_COMPONENT(RunWatch)
 
   ObjectRef<SceneObject> bar;             // the watching bar, shown only while watching
-  ObjectRef<Text> titleText;              // "Watching: Best run"
+  ObjectRef<Text> titleText;              // "Best run", "Last run", "Shared run"
   ObjectRef<Text> timeText;               // "12.4 s / 31.0 s"
   ObjectRef<RectTransform> progressFill;  // spans the share of the run shown
   ObjectRef<Button> pauseButton;          // Pause / Play
@@ -96,6 +97,7 @@ class RunWatch : public Component {
   void RestoreGame(bool forget);
   void SetPaused(bool paused);
 
+  RunWatchRequest::Request request_;  // the run watched (while watching_)
   std::optional<FlightRecord> run_;
   std::unique_ptr<RunFeed> feed_;
   std::string problem_;

@@ -1,12 +1,14 @@
 #include "shared/RunWatchRequest.h"
 
 #include "platform/core/Storage.h"
+#include "platform/core/Time.h"
 #include "shared/PlaneFileValidation.h"
 
 namespace sw {
 namespace {
 struct WatchState {
   std::optional<RunWatchRequest::Request> pending;
+  std::uint64_t askedInFrame = 0;
   bool watching = false;
 };
 WatchState& State() {
@@ -58,6 +60,15 @@ bool RunWatchRequest::HasAnyRun(std::string_view level) {
 
 void RunWatchRequest::Ask(std::string level, RunKind kind) {
   State().pending = Request{std::move(level), kind};
+  State().askedInFrame = Time::FrameCount();
+}
+
+std::optional<RunWatchRequest::Request> RunWatchRequest::Take(std::string_view level) {
+  std::optional<Request> request = std::move(State().pending);
+  State().pending.reset();
+  if (!request || request->level != level || Time::FrameCount() - State().askedInFrame > 1)
+    return std::nullopt;
+  return request;
 }
 const std::optional<RunWatchRequest::Request>& RunWatchRequest::Pending() {
   return State().pending;

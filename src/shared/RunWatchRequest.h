@@ -39,10 +39,15 @@ class RunWatchRequest {
   static bool HasRun(std::string_view level, RunKind kind);
   static bool HasAnyRun(std::string_view level);
 
-  // Asks for `kind` of `level` to be watched when that level's scene next wakes; it stays asked
-  // for (a restart of the watch loads the scene again) until Clear.
+  // Asks for `kind` of `level` to be watched by the level's scene that wakes at the end of this
+  // frame (the scene load asked for with it), or of the next when asked between frames.
   static void Ask(std::string level, RunKind kind);
   static const std::optional<Request>& Pending();
+  // The request, when it names `level` and was asked in this frame or the one before; none
+  // otherwise. Either way it
+  // is used up: a request no watch took (a scene without one, a load that failed) never makes a
+  // later visit to the level a watch.
+  static std::optional<Request> Take(std::string_view level);
   static void Clear();
 
   // A run is being watched in the running scene. Set by the watch driver only.

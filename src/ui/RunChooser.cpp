@@ -113,7 +113,9 @@ void LevelWatchButton::OnEnable() {
 void LevelWatchButton::Refresh() {
   const LevelGO* level = GetComponent<LevelGO>();
   checkedFor_ = level ? level->Name : "";
-  hasRun_ = level && !level->Name.empty() && RunWatchRequest::HasAnyRun(level->Name);
+  // A tutorial is shown by its own steps, never watched.
+  hasRun_ = level && !level->Name.empty() && level->Name.find("Tutorial") == std::string::npos &&
+            RunWatchRequest::HasAnyRun(level->Name);
 }
 
 void LevelWatchButton::Update() {

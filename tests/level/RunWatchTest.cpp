@@ -254,6 +254,21 @@ TEST_F(RunWatchTest, TheEndDialogOffersTheBestRunOnlyWhenThereIsOne) {
   EXPECT_EQ(PlayerDataText(), progress);
 }
 
+TEST_F(RunWatchTest, ARequestNoWatchTookNeverTurnsALaterVisitIntoAWatch) {
+  ASSERT_EQ(Play("Level1-3", "Biplane", {20, 0.8f}, 1, "HorizontalStick2", false).outcome, "completed");
+  RunWatchRequest::Ask("Level1-3", RunKind::Best);
+  Frame();
+  Frame();  // the load it was asked with never came
+  Engine::Get().LoadSceneNow("Level1-3");
+  EXPECT_EQ(RunWatch::Current(), nullptr);
+  EXPECT_FALSE(RunWatchRequest::Watching());
+  EXPECT_FALSE(RunWatchRequest::Pending());
+  // Asked for another level, a level loaded in the same frame plays as usual too.
+  RunWatchRequest::Ask("Level1-1", RunKind::Best);
+  Engine::Get().LoadSceneNow("Level1-3");
+  EXPECT_EQ(RunWatch::Current(), nullptr);
+}
+
 TEST(RunWatchTimeLabel, ShowsTenthsOfTheTimeShownAndOfTheWholeRun) {
   const struct {
     std::uint32_t shown, total;

@@ -36,17 +36,18 @@ class RunChooserTest : public testing::LevelSelectionFixture {
 };
 
 TEST_F(RunChooserTest, WatchIsOfferedOnlyForAnOpenLevelWithARun) {
-  WriteProgress({World("A", {Level("Flown", {}, true), Level("Fresh"), Level("Closed", {"Fresh"})})});
-  AddLevelScene("Flown");
-  AddLevelScene("Fresh");
-  AddLevelScene("Closed");
+  WriteProgress({World("A", {Level("Flown", {}, true), Level("Fresh"), Level("Closed", {"Fresh"}),
+                             Level("TossTutorial", {}, true)})});
+  for (const char* level : {"Flown", "Fresh", "Closed", "TossTutorial"}) AddLevelScene(level);
   WriteRun("Flown", RunKind::Last);
-  WriteRun("Closed", RunKind::Best);  // flown once, then closed again by a progress reset
+  WriteRun("Closed", RunKind::Best);        // flown once, then closed again by a progress reset
+  WriteRun("TossTutorial", RunKind::Best);  // a tutorial's throw is recorded, but shown by its steps
   OpenSelectionWithChooser();
   ASSERT_NE(WatchOf("Flown"), nullptr);
   EXPECT_TRUE(WatchOf("Flown")->ActiveInHierarchy());
   EXPECT_FALSE(WatchOf("Fresh")->ActiveInHierarchy());
   EXPECT_FALSE(WatchOf("Closed")->ActiveInHierarchy());
+  EXPECT_FALSE(WatchOf("TossTutorial")->ActiveInHierarchy());
   // A tap on Watch opens the chooser and does not play the level.
   TapObject(*WatchOf("Flown"));
   EXPECT_TRUE(ChooserOpen());

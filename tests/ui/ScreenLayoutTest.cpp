@@ -49,11 +49,11 @@ void WatchTheBestRun() {
                        fs::ReadBytes(std::string(SW_RESOURCE_DIR) + "/../tests/data/Runs/Level1-3.skyrun"));
   RunWatchRequest::Ask("Level1-3", RunKind::Best);
 }
-// Runs of the first level of the selection, so its button offers "Watch".
+// Runs of the first level of the Meadows, so its button offers "Watch".
 void FlownFirstLevel() {
   fs::CreateDirectories(PersistentDirectory::File("Replays"));
   for (const RunKind kind : {RunKind::Best, RunKind::Last})
-    fs::WriteText(RunWatchRequest::RunPath("WorkshopTutorial", kind), "a run");
+    fs::WriteText(RunWatchRequest::RunPath("Level1-1", kind), "a run");
 }
 
 #define SW_BODY \
@@ -80,8 +80,9 @@ const ScreenCase kScreens[] = {
      "LockedWorld",
      "LevelSelection/Overlay/Window/LevelPanels/Levels Canyons"},
     {"LevelSelection",
-     {"LevelSelection/Overlay/Window/LevelPanels/Levels Tutorials/ButtonsArea/LevelsScrollView/Viewport/"
-      "LevelButtons/Level WorkshopTutorial/Watch"},
+     {"LevelSelection/Overlay/Window/Worlds/Viewport/Content/World Meadows",
+      "LevelSelection/Overlay/Window/LevelPanels/Levels Meadows/ButtonsArea/LevelsScrollView/Viewport/"
+      "LevelButtons/Level Level1-1/Watch"},
      "WatchChooser",
      "RunChooser/Panel/Window/LastButton",
      FlownFirstLevel},
