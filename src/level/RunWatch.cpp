@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "shared/ConfirmationDialog.h"
 #include "shared/EventAggregator.h"
+#include "shared/GuiHider.h"
 #include "shared/RunWatchRequest.h"
 
 namespace sw {
@@ -193,9 +194,15 @@ void RunWatch::Update() {
     // A level played as usual: "Watch" stands beside the end dialog while the level has a run.
     if (Button* b = endWatchButton.Get()) {
       bool shown = false;
-      if (levelEnded_ && !RunWatchRequest::Watching()) {
-        const ConfirmationDialog* dialog = ConfirmationDialog::Instance();
-        shown = dialog && dialog->IsOpen() && RunWatchRequest::HasRun(GetScene()->Name(), RunKind::Best);
+      if (!RunWatchRequest::Watching()) {
+        // The level's end dialog, or the restart panel of a flight that stopped or left the area.
+        const ConfirmationDialog* dialog = levelEnded_ ? ConfirmationDialog::Instance() : nullptr;
+        const RestartLevelButtonLogic* restart = GetScene()->FindComponent<RestartLevelButtonLogic>();
+        const GuiHider* panel = restart ? restart->hider.Get() : nullptr;
+        const bool ended = (dialog && dialog->IsOpen()) ||
+                           (restart && restart->LastEndReason() != RestartLevelButtonLogic::EndReason::None &&
+                            panel && panel->IsShowing());
+        shown = ended && RunWatchRequest::HasRun(GetScene()->Name(), RunKind::Best);
       }
       ShowObject(&b->Object(), shown);
     }

@@ -14,8 +14,9 @@
 // off, so PlayerData.json, the plane files and the run files stay as they were. The remembered
 // last plane and the engine's step mode are put back when the watch ends.
 //
-// In a level played as usual it offers "Watch" beside the level's end dialog when the level has
-// a best run: that run is then watched.
+// In a level played as usual it offers "Watch" below the level's end dialog, and below the
+// restart panel of a flight that stopped or left the area, when the level has a best run: that
+// run is then watched.
 #include <cstdint>
 #include <memory>
 #include <optional>

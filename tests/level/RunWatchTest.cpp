@@ -277,6 +277,19 @@ TEST(RunWatchTimeLabel, ShowsTenthsOfTheTimeShownAndOfTheWholeRun) {
   for (const auto& c : cases) EXPECT_EQ(RunWatch::TimeLabel(c.shown, c.total, 0.02f), c.label);
 }
 
+TEST_F(RunWatchTest, TheRestartPanelOfAFlightThatStoppedOffersTheBestRunToo) {
+  const LevelPlayReport played =
+      Play("Level1-1", "Dart", {-60, 1}, 0, "VerticalStick1", false);  // into the ground
+  ASSERT_TRUE(played.outcome == "stopped" || played.outcome == "out_of_area") << played.outcome;
+  Frame();
+  const SceneObject* button = Engine::Get().ActiveScene().Find("RunWatch/EndWatchButton", true);
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->ActiveInHierarchy());
+  fs::Delete(RunWatchRequest::RunPath("Level1-1", RunKind::Best));
+  Frame();
+  EXPECT_FALSE(button->ActiveInHierarchy());
+}
+
 TEST_F(RunWatchTest, RunFilesAreNamedByLevelAndKindInsideTheDataFolder) {
   EXPECT_EQ(RunWatchRequest::RunPath("Level1-3", RunKind::Best), FlightRecorder::BestRunPath("Level1-3"));
   EXPECT_EQ(RunWatchRequest::RunPath("Level1-3", RunKind::Last), FlightRecorder::LastRunPath("Level1-3"));
