@@ -19,7 +19,7 @@
 #include "level/GhostRun.h"
 #include "level/LevelIntro.h"
 #include "level/LevelPlay.h"
-#include "level/RecordedRelease.h"
+#include "level/RunFeed.h"
 #include "level/ShootLaunchControl.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Engine.h"
@@ -84,7 +84,7 @@ Flight Fly(const FlightRecord& run, bool ghost) {
   if (!launch || !recorder) return f;
   while (recorder.Get() && recorder->SceneSteps() + 1 < run.launchStep) timed();
   launch.Get()->Invoke("BenchRelease", 0,
-                       [&run, launch, recorder] { LetGoAsRecorded(run, launch.Get(), recorder.Get()); });
+                       [&run, launch, recorder] { RunFeed::Release(run, launch.Get(), recorder.Get()); });
   timed();
   std::vector<float> values(run.axes.size(), 0.f);
   std::size_t next = 0;

@@ -21,6 +21,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiRuntime.h"
+#include "shared/RunWatchRequest.h"
 #include "startup/FirstTimeLaunchSequence.h"
 #include "startup/GameLinks.h"
 #include "ui/SettingsPanel.h"
@@ -75,6 +76,14 @@ int main(int argc, char** argv) {
       }
     }
     SettingsPanel::ApplyStoredShadows();
+    if (!options.watch.empty()) {
+      if (options.scene.empty()) {
+        std::fprintf(stderr, "skywright: --watch needs --scene LEVEL, the level whose run is watched\n");
+        return 2;
+      }
+      for (const RunKind kind : RunWatchRequest::kKinds)
+        if (RunWatchRequest::KindName(kind) == options.watch) RunWatchRequest::Ask(first, kind);
+    }
     engine.LoadSceneNow(first);
 
     // A window when the game is seen, or when a headless run must still draw a screenshot.

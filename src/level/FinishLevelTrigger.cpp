@@ -18,6 +18,7 @@
 #include "progress/PlayerDataPersistence.h"
 #include "shared/ConfirmationDialog.h"
 #include "shared/EventAggregator.h"
+#include "shared/RunWatchRequest.h"
 
 namespace sw {
 
@@ -78,7 +79,8 @@ void FinishLevelTrigger::OnTriggerEnter(Collider& other) {
   hasExited = true;
   RemoveActivePlane();
   const std::string level = LevelExit::LevelName();
-  if (LevelProgress::IsKnown(level)) {
+  // A watched run shows the level flown again; it records nothing.
+  if (LevelProgress::IsKnown(level) && !RunWatchRequest::Watching()) {
     try {
       PlayerDataPersistence::Instance().SetCompletedRequiredPickups(level, requiredPickupSum);
     } catch (const std::exception& e) {
@@ -102,6 +104,7 @@ void FinishLevelTrigger::RemoveActivePlane() {
 }
 
 void FinishLevelTrigger::ShowExitDialog() {
+  if (RunWatchRequest::Watching()) return;  // nothing is paid for a run watched; the watch shows the end
   ConfirmationDialog* dialog = ConfirmationDialog::Instance();
   const std::string level = LevelExit::LevelName();
   if (!IsRequiredPickupsCompleted()) {

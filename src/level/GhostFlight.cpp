@@ -1,5 +1,7 @@
 #include "level/GhostFlight.h"
 
+#include "shared/RunWatchRequest.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "shared/GlobalNames.h"
+#include "shared/RunWatchRequest.h"
 
 namespace sw {
 
@@ -44,8 +47,11 @@ std::string GhostFlight::TimeDifferenceText(double seconds) {
 
 void GhostFlight::Start() {
   Scene* scene = GetScene();
-  // The out-of-sight copy of a level shows no ghost of its own; the test flight is no level.
-  if (!scene || scene->IsBackground() || scene->Name() == GlobalNames::TestPlaneScene) return;
+  // The out-of-sight copy of a level shows no ghost of its own; the test flight is no level; a
+  // watched run is shown alone (watching the best run, its ghost would sit on it).
+  if (!scene || scene->IsBackground() || scene->Name() == GlobalNames::TestPlaneScene ||
+      RunWatchRequest::Watching())
+    return;
   recorder_ = Handle<FlightRecorder>(Object().GetComponent<FlightRecorder>());
   const std::string path = FlightRecorder::BestRunPath(scene->Name());
   if (!fs::Exists(path)) return;

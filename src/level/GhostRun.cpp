@@ -8,8 +8,8 @@
 #include "flight/LastPlaneTracker.h"
 #include "level/FlightRecorder.h"
 #include "level/LevelIntro.h"
-#include "level/RecordedRelease.h"
 #include "level/RestartLevelButtonLogic.h"
+#include "level/RunFeed.h"
 #include "level/ShootLaunchControl.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/Assets.h"
@@ -204,7 +204,7 @@ bool GhostRun::StepOnce() {
         return false;
       }
       launch->Invoke("GhostRelease", 0,
-                     [this, &failure] { failure = LetGoAsRecorded(run_, launch_.Get(), recorder_.Get()); });
+                     [this, &failure] { failure = RunFeed::Release(run_, launch_.Get(), recorder_.Get()); });
       active.RunFixedFrame();
       ++sceneSteps_;
       if (!failure.empty()) {

@@ -18,6 +18,7 @@
 #include "shared/ConfirmationDialog.h"
 #include "shared/EventAggregator.h"
 #include "shared/GuiHider.h"
+#include "shared/RunWatchRequest.h"
 
 namespace sw {
 
@@ -70,7 +71,8 @@ void FinishLevelByKills::CompleteLevel() {
   completed_ = true;
   const std::string level = LevelExit::LevelName();
   completedBefore_ = LevelProgress::HasCompletedLevel(level);
-  if (LevelProgress::IsKnown(level)) {
+  // A watched run shows the level won again; it records nothing.
+  if (LevelProgress::IsKnown(level) && !RunWatchRequest::Watching()) {
     try {
       PlayerDataPersistence::Instance().SetLevelToComplete(level);
     } catch (const std::exception& e) {
@@ -83,6 +85,7 @@ void FinishLevelByKills::CompleteLevel() {
 
 void FinishLevelByKills::ShowExitDialog() {
   DeactivateActivePlane();
+  if (RunWatchRequest::Watching()) return;  // nothing is paid for a run watched
   const std::string level = LevelExit::LevelName();
   float amount = 0;
   if (LevelProgress::IsKnown(level)) {
@@ -126,6 +129,7 @@ void LoseLevelByKills::FailLevel() {
 }
 
 void LoseLevelByKills::ShowExitDialog() {
+  if (RunWatchRequest::Watching()) return DeactivateActivePlane();  // the watch shows the end
   Time::SetTimeScale(0);
   DeactivateActivePlane();
   const std::string level = LevelExit::LevelName();

@@ -6,6 +6,7 @@
 #include "flight/ActivePlaneManager.h"
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelExit.h"
+#include "level/RunWatch.h"
 #include "plane/PlaneTreePersistence.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -89,8 +90,11 @@ void LevelIntro::Start() {
 
   const SceneObject* spawn = spawnPoint.Get();
   const Vec3 at = spawn ? spawn->GetTransform().Position() : GetTransform().Position();
-  SceneObject* plane = LastPlaneTracker::Instance().LoadLastPurchasedPlane(Vec2(at));
-  if (!plane && !fallbackPremadePlane.empty()) {
+  // A watched run flies its own plane; a level played flies the plane last paid for.
+  const bool watching = RunWatch::Current() != nullptr;
+  SceneObject* plane = RunWatch::SpawnWatchedPlane(Vec2(at));
+  if (!plane && !watching) plane = LastPlaneTracker::Instance().LoadLastPurchasedPlane(Vec2(at));
+  if (!plane && !watching && !fallbackPremadePlane.empty()) {
     try {
       PlaneTreePersistence::Instance().LoadPremadePlane(fallbackPremadePlane, Vec2(at), true);
     } catch (const std::exception& e) {

@@ -8,7 +8,7 @@
 #include "flight/LastPlaneTracker.h"
 #include "level/FlightRecorder.h"
 #include "level/LevelIntro.h"
-#include "level/RecordedRelease.h"
+#include "level/RunFeed.h"
 #include "level/ShootLaunchControl.h"
 #include "plane/PlaneTreePersistence.h"
 #include "plane/UtilsPersistence.h"
@@ -195,20 +195,19 @@ LevelReplayReport LevelReplay::Run(const FlightRecord& run) {
     throw std::runtime_error("the run lets the plane go before the level '" + run.level + "' is ready");
   std::string failure = "the level '" + run.level + "' has no plane to let go at the recorded step";
   launch->Invoke("ReplayRelease", 0, [&run, &failure, launchHandle, recorderHandle] {
-    failure = LetGoAsRecorded(run, launchHandle.Get(), recorderHandle.Get());
+    ShootLaunchControl* l = launchHandle.Get();
+    const FlightRecorder* r = recorderHandle.Get();
+    if (l && r) failure = RunFeed::Release(run, *l, *r);
   });
   ReplayFrame();
   if (!failure.empty()) throw std::runtime_error(failure);
   SwitchOffPresentation(engine.ActiveScene());
 
-  std::vector<float> values(run.axes.size(), 0.f);
-  std::size_t next = 0;
+  RunFeed feed(run);
   for (std::uint32_t step = 0; step <= run.flightSteps; ++step) {
     const FlightRecorder* r = recorderHandle.Get();
     if (!r || r->Finished()) break;
-    for (; next < run.changes.size() && run.changes[next].step <= step; ++next)
-      values[run.changes[next].axis] = run.changes[next].value;
-    for (std::size_t i = 0; i < values.size(); ++i) VirtualAxes::Set(run.axes[i], values[i]);
+    feed.FeedStep(step);
     ReplayFrame();
   }
   const FlightRecorder* r = recorderHandle.Get();

@@ -29,7 +29,7 @@ void GunPart::FixedUpdate() {
 }
 
 void GunPart::AttemptFire() {
-  const auto now = static_cast<float>(Time::GameTime());
+  const double now = Time::GameTime();
   if (now > lastShotTime + fireCooldown && ammo > 0) {
     lastShotTime = now;
     --ammo;

@@ -39,9 +39,12 @@ class GunPart : public Component {
   std::vector<ObjectRef<ParticleSystem>> fireParticles;
   std::string projectileTemplate;    // template path, e.g. "Templates/Projectiles/Bullet"; "" = none
   ObjectRef<SceneObject> firePoint;  // the muzzle: its position, rotation and x axis
-  float lastShotTime = 0;            // game time of the last shot, seconds
-  Event<> FiredEvent;                // raised at every shot
-  bool isPlaneLaunched = false;      // set by the first PlaneLaunchedEvent
+  // Game time of the last shot, seconds. Kept in double like the game time: the cooldown then ends
+  // on the same step however long the game has run (a float of the game time rounds the comparison
+  // differently late in a session, and a replayed flight would fire on other steps).
+  double lastShotTime = 0;
+  Event<> FiredEvent;            // raised at every shot
+  bool isPlaneLaunched = false;  // set by the first PlaneLaunchedEvent
 
   void Reflect(FieldVisitor& v) override {
     v("fireCooldown", fireCooldown);

@@ -20,6 +20,7 @@
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
+#include "shared/RunWatchRequest.h"
 #include "shared/TextureFile.h"
 
 namespace sw {
@@ -263,6 +264,8 @@ void PlaneTreePersistence::SavePlane(const PlaneTreeJsonFormat& planeTreeJson) {
   // Never write a file that the game would refuse to load again.
   ValidatePlaneTree(planeTreeJson, name + ".json");
   const std::string text = WriteRecordText(planeTreeJson);
+  // A watched run flies a copy of a plane: what happens to it is not the player's plane's.
+  if (RunWatchRequest::Watching()) return;
   std::lock_guard lock(saveLock);
   fs::CreateDirectories(folder);
   fs::WriteTextAtomic(path, text);
@@ -281,6 +284,7 @@ JournalFileStep PlaneTreePersistence::PlaneFileStep(SceneObject* planeRoot,
 
 void PlaneTreePersistence::DeletePlane(std::string_view planeName) {
   const std::string path = PlaneFilePath(UtilsPersistence::SavedPlanesPath(), planeName);
+  if (RunWatchRequest::Watching()) return;  // a watched plane falling apart is no player's loss
   bool deleted = false;
   {
     std::lock_guard lock(saveLock);

@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "progress/PlayerDataPersistence.h"
 #include "shared/EventAggregator.h"
+#include "shared/RunWatchRequest.h"
 
 namespace sw {
 
@@ -67,7 +68,8 @@ void PartUnlock::Start() {
 }
 
 void PartUnlock::UnlockAfterDelay(bool levelCompleted) {
-  if (!levelCompleted || rewardGiven_) return;
+  // A watched run wins nothing.
+  if (!levelCompleted || rewardGiven_ || RunWatchRequest::Watching()) return;
   rewardGiven_ = true;
   try {
     UnlockPart(unlockType, partName);

@@ -145,30 +145,31 @@ bool LevelGO::IsUnlocked() const {
 }
 
 void LevelGO::OnClick() {
-  if (!IsUnlocked()) return;
-  if (!Engine::Get().CanLoadScene(Name)) {
-    const auto& loadBundle = LevelBundleLink::LoadSceneBundle();
-    std::string problem;
-    if (data.AssetBundleName.empty())
-      problem = "its scene is not in the game and no download holds it";
-    else if (!loadBundle)
-      problem = "its download '" + data.AssetBundleName + "' cannot be opened in this version";
-    else
-      try {
-        loadBundle(data.AssetBundleName);
-        if (!Engine::Get().CanLoadScene(Name))
-          problem = "its download '" + data.AssetBundleName + "' does not hold the level";
-      } catch (const std::exception& e) {
-        problem = "its download '" + data.AssetBundleName + "' cannot be opened: " + e.what();
-      }
-    if (!problem.empty()) {
-      const std::string shown = data.DisplayName.empty() ? Name : data.DisplayName;
-      Log::Error("level '" + Name + "' cannot be played: " + problem);
-      WorkshopUi::Tell(shown + " cannot be played: " + problem + ".");
-      return;
-    }
-  }
+  if (!IsUnlocked() || !PrepareScene()) return;
   SceneLoader::LoadSceneWithConfirmation(Name);
+}
+
+bool LevelGO::PrepareScene() {
+  if (Engine::Get().CanLoadScene(Name)) return true;
+  const auto& loadBundle = LevelBundleLink::LoadSceneBundle();
+  std::string problem;
+  if (data.AssetBundleName.empty())
+    problem = "its scene is not in the game and no download holds it";
+  else if (!loadBundle)
+    problem = "its download '" + data.AssetBundleName + "' cannot be opened in this version";
+  else
+    try {
+      loadBundle(data.AssetBundleName);
+      if (!Engine::Get().CanLoadScene(Name))
+        problem = "its download '" + data.AssetBundleName + "' does not hold the level";
+    } catch (const std::exception& e) {
+      problem = "its download '" + data.AssetBundleName + "' cannot be opened: " + e.what();
+    }
+  if (problem.empty()) return true;
+  const std::string shown = data.DisplayName.empty() ? Name : data.DisplayName;
+  Log::Error("level '" + Name + "' cannot be played: " + problem);
+  WorkshopUi::Tell(shown + " cannot be played: " + problem + ".");
+  return false;
 }
 
 }  // namespace sw

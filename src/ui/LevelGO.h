@@ -49,6 +49,9 @@ class LevelGO : public Component {
   void SetUnlockedState(bool isUnlocked);
   bool IsUnlocked() const;
   void OnClick();
+  // The level's scene can be loaded, its download opened first when it is not built in; false
+  // (and the player told why) when it cannot be had.
+  bool PrepareScene();
 
   // "{0} / {1} ({2})": best, total, required.
   static std::string PickupsText(const LevelData& level);

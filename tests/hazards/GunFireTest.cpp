@@ -59,6 +59,35 @@ TEST_F(GunFireTest, TheShotLeavesTheMuzzleWithThePlanesVelocityAdded) {
   EXPECT_EQ(shot->ProjectileDamage(), 30);
 }
 
+// A replayed flight fires on the steps the flight fired on, however long the game had run
+// before: a cooldown of whole steps ends on the same step at game time 0 and late in a session.
+TEST_F(GunFireTest, TheCooldownEndsOnTheSameStepHoweverLongTheGameHasRun) {
+  scene().GetSystem<PhysicsWorld>().SetGravity(Vec3(0));
+  std::vector<std::vector<int>> shotFrames;
+  for (const double start : {1.0, 10.3, 100.7}) {
+    SCOPED_TRACE(start);
+    Time::Mutable().time = start;
+    Time::Mutable().fixedTime = start;
+    SceneObject* root = ArmedPlane();
+    gun->ammo = 100;
+    gun->fireCooldown = 0.2f;  // ten steps
+    Launch(root, Vec2(10, 0));
+    EventAggregator::Instance().PlaneLaunchedEvent.Invoke(root);
+    int frame = 0;
+    std::vector<int> frames;
+    const Subscription shot = gun->FiredEvent.Subscribe([&] { frames.push_back(frame); });
+    VirtualAxes::Set("AButton", 1);
+    for (; frame < 60; ++frame) RunFrames(1);
+    VirtualAxes::Set("AButton", 0);
+    shotFrames.push_back(frames);
+    EXPECT_EQ(frames.size(), 6u);  // at once, then every eleventh step: strictly more than the cooldown
+    scene().Destroy(root);
+    RunFrames(1);
+  }
+  EXPECT_EQ(shotFrames[1], shotFrames[0]);
+  EXPECT_EQ(shotFrames[2], shotFrames[0]);
+}
+
 TEST_F(GunFireTest, TheProjectileHurtsWhatItHitsWithItsOwnOrTheGunsDamage) {
   scene().GetSystem<PhysicsWorld>().SetGravity(Vec3(0));
   const struct {

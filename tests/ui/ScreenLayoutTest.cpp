@@ -29,6 +29,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "shared/RunWatchRequest.h"
 #include "startup/FirstTimeLaunchSequence.h"
 #include "ui/PanelSlide.h"
 
@@ -39,10 +40,25 @@ struct ScreenCase {
   const char* scene;
   // Tapped in turn to open the state checked: widget paths, or scene objects (where they show).
   std::vector<const char*> taps;
-  const char* state;          // a name for the test's title
-  const char* shows;          // a widget that must be drawn in that state (nullptr: none)
-  bool planeInSight = false;  // the plane being built shows whole, on the screen and under no panel
+  const char* state;            // a name for the test's title
+  const char* shows;            // a widget that must be drawn in that state (nullptr: none)
+  bool planeInSight = false;    // the plane being built shows whole, on the screen and under no panel
+  void (*prepare)() = nullptr;  // puts what the state needs into the data folder first
 };
+
+// The shipped test run of Level1-3 as the level's best run, asked to be watched.
+void WatchTheBestRun() {
+  fs::CreateDirectories(PersistentDirectory::File("Replays"));
+  fs::WriteBytesAtomic(RunWatchRequest::RunPath("Level1-3", RunKind::Best),
+                       fs::ReadBytes(std::string(SW_RESOURCE_DIR) + "/../tests/data/Runs/Level1-3.skyrun"));
+  RunWatchRequest::Ask("Level1-3", RunKind::Best);
+}
+// Runs of the first level of the Meadows, so its button offers "Watch".
+void FlownFirstLevel() {
+  fs::CreateDirectories(PersistentDirectory::File("Replays"));
+  for (const RunKind kind : {RunKind::Best, RunKind::Last})
+    fs::WriteText(RunWatchRequest::RunPath("Level1-1", kind), "a run");
+}
 
 #define SW_BODY \
   "ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage", "Canvas/PlacementButtons/PlaceButton"
@@ -72,6 +88,15 @@ const ScreenCase kScreens[] = {
      {"LevelSelection/Overlay/Window/Worlds/Viewport/Content/World Canyons"},
      "LockedWorld",
      "LevelSelection/Overlay/Window/LevelPanels/Levels Canyons"},
+    {"LevelSelection",
+     {"LevelSelection/Overlay/Window/Worlds/Viewport/Content/World Meadows",
+      "LevelSelection/Overlay/Window/LevelPanels/Levels Meadows/ButtonsArea/LevelsScrollView/Viewport/"
+      "LevelButtons/Level Level1-1/Watch"},
+     "WatchChooser",
+     "RunChooser/Panel/Window/LastButton",
+     false,
+     FlownFirstLevel},
+    {"Level1-3", {}, "Watching", "RunWatch/Bar/Time", false, WatchTheBestRun},
     {"Workshop", {}, "Empty", "ShopPanel/Panel/Tabs/Rudders"},
     {"Workshop",
      {"ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage"},
@@ -210,6 +235,7 @@ class ScreenLayoutTest : public testing::GameUiFixture,
     Screen::SetSize(w, h);
     Screen::FixSafeInsets(insets);
     Input::Get().SetScreenSize(w, h);
+    if (screen.prepare) screen.prepare();
     Engine::Get().LoadSceneNow(screen.scene);
     for (int i = 0; i < 5; ++i) Frame();
     for (const char* path : screen.taps) {
@@ -354,8 +380,11 @@ TEST_P(ScreenLayoutTest, KeepsToTheSafeAreaWithFingerSizedControlsAndFittingText
 INSTANTIATE_TEST_SUITE_P(ShippedScreens, ScreenLayoutTest,
                          ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kShapes)),
                          [](const ::testing::TestParamInfo<std::tuple<ScreenCase, Shape>>& param) {
-                           return std::string(std::get<0>(param.param).scene) +
-                                  std::get<0>(param.param).state + "_" + std::get<1>(param.param).name;
+                           std::string name = std::string(std::get<0>(param.param).scene) +
+                                              std::get<0>(param.param).state + "_" +
+                                              std::get<1>(param.param).name;
+                           std::erase(name, '-');  // level scenes are named "Level1-3"
+                           return name;
                          });
 
 }  // namespace

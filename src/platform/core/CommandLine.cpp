@@ -17,7 +17,7 @@ long ParseLong(const std::string& option, const std::string& text) {
 std::string GameUsage() {
   return "usage: skywright [--data-dir DIR] [--scene NAME] [--headless] [--frames N] [--fixed-step]\n"
          "                 [--input-script FILE] [--screenshot FILE.png] [--size WxH]\n"
-         "                 [--content-server URL]\n"
+         "                 [--content-server URL] [--watch best|last|shared]\n"
          "                 [--safe-area L,T,R,B] [--help]\n"
          "  --data-dir DIR        where saved planes, progress and settings live\n"
          "                        (default $XDG_DATA_HOME/skywright)\n"
@@ -28,6 +28,7 @@ std::string GameUsage() {
          "  --input-script FILE   play touches and control axes from a JSON script\n"
          "  --content-server URL  download new worlds, parts and paints from this server at start-up\n"
          "                        (else the \"ContentServer\" preference; none: play what is here)\n"
+         "  --watch KIND          with --scene LEVEL: watch the level's best, last or shared run\n"
          "  --screenshot FILE.png write the last frame as a PNG (works headless)\n"
          "  --size WxH            window or render size (default 1280x720; a portrait size is\n"
          "                        turned to landscape, as a phone held landscape shows it)\n"
@@ -62,6 +63,10 @@ GameOptions ParseGameOptions(const std::vector<std::string>& args) {
       if (o.contentServer.rfind("http://", 0) != 0 && o.contentServer.rfind("https://", 0) != 0)
         throw std::invalid_argument("--content-server needs an http:// or https:// address, not '" +
                                     o.contentServer + "'");
+    } else if (a == "--watch") {
+      o.watch = value();
+      if (o.watch != "best" && o.watch != "last" && o.watch != "shared")
+        throw std::invalid_argument("--watch needs best, last or shared, not '" + o.watch + "'");
     } else if (a == "--screenshot") {
       o.screenshot = value();
     } else if (a == "--size") {

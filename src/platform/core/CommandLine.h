@@ -21,6 +21,8 @@ struct GameOptions {
   std::optional<std::array<int, 4>> safeArea;
   // --content-server URL: where downloadable content comes from (http:// or https://)
   std::string contentServer;
+  // --watch best|last|shared: the --scene level opens watching that recorded run of it
+  std::string watch;
   bool help = false;
 };
 

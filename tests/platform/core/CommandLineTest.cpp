@@ -18,6 +18,11 @@ TEST(CommandLineTest, SizeAndSafeArea) {
   EXPECT_FALSE(ParseGameOptions({}).safeArea.has_value());
 }
 
+TEST(CommandLineTest, WatchNamesAKindOfRun) {
+  EXPECT_EQ(ParseGameOptions({"--scene", "Level1-3", "--watch", "last"}).watch, "last");
+  EXPECT_EQ(ParseGameOptions({}).watch, "");
+}
+
 struct BadLine {
   std::vector<std::string> args;
   const char* message;
@@ -41,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, BadCommandLineTest,
                                            BadLine{{"--safe-area", "0,0,x,0"}, "needs a whole number"},
                                            BadLine{{"--safe-area", "0,0,9000,0"}, "out of range"},
                                            BadLine{{"--safe-area"}, "needs a value"},
-                                           BadLine{{"--size", "10x10"}, "out of range"}));
+                                           BadLine{{"--size", "10x10"}, "out of range"},
+                                           BadLine{{"--watch", "fastest"}, "needs best, last or shared"}));
 
 }  // namespace
 }  // namespace sw
