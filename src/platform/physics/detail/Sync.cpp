@@ -74,6 +74,8 @@ void WorldImpl::Sync() {
   const std::uint64_t version = LayerSettingsVersion();
   const bool layersChanged = version != layerVersion_;
   layerVersion_ = version;
+  layersAssigned_ = LayerAssignmentVersion() != layerAssignmentSeen_;
+  layerAssignmentSeen_ = LayerAssignmentVersion();
 
   for (auto& b : bodies_) {
     const Vec3 s = b->object->GetTransform().LossyScale();
@@ -141,8 +143,13 @@ void WorldImpl::SyncCollider(ColliderRecord& c) {
   if (c.body && c.body->scaleChanged) moved = true;
   if (c.body) c.bodyBelowSeen = c.body->object->GetTransform().BelowVersion();
 
-  const int layer = c.collider->Object().Layer();
-  const bool trigger = c.collider->IsTrigger();
+  // The collider's layer and trigger flag, read from it (another object, most likely not in the
+  // cache) only when one may have changed: a layer set anywhere since the last sync, or the
+  // collider's shape marked changed (SetIsTrigger does that); else they are as last read.
+  const bool readFlags = !c.flagsRead || layersAssigned_ || c.shapeDirty;
+  const int layer = readFlags ? c.collider->Object().Layer() : c.layer;
+  const bool trigger = readFlags ? c.collider->IsTrigger() : c.trigger;
+  c.flagsRead = true;
   if (layer != c.layer) {
     c.layer = layer;
     if (c.shape) c.shape->setUserIndex(layer);

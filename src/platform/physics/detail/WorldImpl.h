@@ -76,6 +76,7 @@ struct ColliderRecord {
   // Shape.
   int layer = 0;
   bool trigger = false;
+  bool flagsRead = false;    // layer and trigger have been read from the collider at least once
   bool shapeDirty = true;    // parameters changed: rebuild the shape
   Vec3 builtScale{0};        // box and sphere: the scale the shape was built with
   glm::mat3 builtLinear{0};  // mesh: the linear part its vertices were baked with
@@ -309,6 +310,8 @@ class WorldImpl {
   bool dirty_ = true;          // something registered or changed since the last sync
   bool syncing_ = false;
   std::uint64_t layerVersion_ = ~std::uint64_t{0};
+  std::uint64_t layerAssignmentSeen_ = ~std::uint64_t{0};  // LayerAssignmentVersion() at the last sync
+  bool layersAssigned_ = true;                             // some object's layer was set since the last sync
   std::uint64_t steps_ = 0;
   Vec3 gravity_{0, -9.81f, 0};
   ContactTracker contacts_;
