@@ -83,9 +83,15 @@ void WorldImpl::Sync() {
     b->scale = s;
     if (layersChanged) b->structureDirty = true;
   }
-  for (auto& c : colliders_) {
-    if (layersChanged) c->objectDirty = true;
-    SyncCollider(*c);
+  const bool mayHaveSettled = !layersChanged && !layersAssigned_ && !bodiesChanged_;
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    const SettledCollider& s = settled_[i];
+    if (mayHaveSettled && s.epoch == settleEpoch_ && !s.body->scaleChanged &&
+        s.body->object->GetTransform().BelowVersion() == s.bodyBelowSeen)
+      continue;
+    ColliderRecord& c = *colliders_[i];
+    if (layersChanged) c.objectDirty = true;
+    SyncCollider(c);
   }
   bodiesChanged_ = false;
   for (auto& b : bodies_)
@@ -127,6 +133,14 @@ Mat4 WorldImpl::ChainMatrix(const ColliderRecord& c) const {
 }
 
 void WorldImpl::SyncCollider(ColliderRecord& c) {
+  SyncColliderRecord(c);
+  // Left with nothing to do next time unless something changes: a compound child in place.
+  const bool settled = c.body && c.WantsChild() && c.childIndex >= 0 && !c.object && !c.shapeDirty &&
+                       c.flagsRead && c.chainValid;
+  settled_[c.slot] = settled ? SettledCollider{c.body, c.bodyBelowSeen, settleEpoch_} : SettledCollider{};
+}
+
+void WorldImpl::SyncColliderRecord(ColliderRecord& c) {
   // Is the remembered path still the path, unmoved? Walk up from the collider's own (live)
   // object to its body's; anything else (re-parented, moved, bodies changed) looks again.
   bool intact = c.chainValid && !bodiesChanged_;
@@ -252,6 +266,7 @@ void WorldImpl::RemoveOwnObject(ColliderRecord& c) {
 }
 
 void WorldImpl::RemoveChild(ColliderRecord& c) {
+  Unsettle();
   BodyRecord& b = *c.body;
   const int i = c.childIndex;
   // Bullet moves the last child into the freed place; the list follows.
@@ -274,6 +289,7 @@ void WorldImpl::RebuildBody(BodyRecord& b) {
   const bool structure = b.structureDirty;
   std::vector<std::unique_ptr<btCollisionShape>> retired;
   if (structure) {
+    Unsettle();
     for (int i = b.compound->getNumChildShapes() - 1; i >= 0; --i) b.compound->removeChildShapeByIndex(i);
     for (ColliderRecord* ch : b.children) ch->childIndex = -1;
     b.children.clear();
