@@ -226,7 +226,9 @@ void WorldImpl::PlaceOwnObject(ColliderRecord& c, bool moved) {
     c.object->setUserPointer(&c.tag);
     c.objectDirty = true;
   }
-  if (rebuild) {
+  // A new object needs the shape too: a compound child whose body went keeps its built shape,
+  // and becomes an object of its own without a rebuild.
+  if (rebuild || c.object->getCollisionShape() != c.shape.get()) {
     c.object->setCollisionShape(c.shape.get());
     if (c.inWorld)
       world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(),
