@@ -65,13 +65,10 @@ void Transform::SetLocalScale(const Vec3& s) {
   MarkDirty();
 }
 
-const Mat4& Transform::LocalMatrix() const {
-  if (localMatrixVersion_ != localVersion_) {
-    const Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
-    localMatrix_ = glm::scale(m, localScale_);
-    localMatrixVersion_ = localVersion_;
-  }
-  return localMatrix_;
+void Transform::RefreshLocalMatrix() const {
+  const Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
+  localMatrix_ = glm::scale(m, localScale_);
+  localMatrixVersion_ = localVersion_;
 }
 
 const Mat4& Transform::LocalToWorldMatrix() const {

@@ -86,7 +86,10 @@ class Transform {
   // one's own excluded: what lies under it is where it was while this has not moved.
   std::uint64_t BelowVersion() const { return belowVersion_; }
   Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
-  const Mat4& LocalMatrix() const;
+  const Mat4& LocalMatrix() const {
+    if (localMatrixVersion_ != localVersion_) RefreshLocalMatrix();
+    return localMatrix_;
+  }
 
   Vec3 TransformPoint(const Vec3& local) const { return Vec3(LocalToWorldMatrix() * Vec4(local, 1)); }
   Vec3 InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocalMatrix() * Vec4(world, 1)); }
@@ -120,6 +123,7 @@ class Transform {
   friend class SceneObject;
   friend class Scene;
   void MarkDirty();
+  void RefreshLocalMatrix() const;
   // The chain's links, up to date for this transform; false when it is too deep to keep.
   bool Refresh(TransformChain& chain) const;
   void NoteLocalChange();
