@@ -173,20 +173,42 @@ int RunFly(const SimArguments& arguments) {
   manager.SimulatePhysics(true, options.velocity, root, true);
   // As the launch point does: guns and whatever else waits for the throw hear of it.
   EventAggregator::Instance().PlaneLaunchedEvent.Invoke(root);
-  const PlaneRootPhysics& physics = *root->GetComponent<PlaneRootPhysics>();
-  const Rigidbody& body = *root->GetComponent<Rigidbody>();
+  // The plane may not survive the flight (a root part worn to nothing on the ground destroys the
+  // whole plane): read through handles, and end the flight at the step that destroyed it.
+  const Handle<SceneObject> rootHandle(root);
+  const Handle<PlaneRootPhysics> physicsHandle(root->GetComponent<PlaneRootPhysics>());
+  const Handle<Rigidbody> bodyHandle(root->GetComponent<Rigidbody>());
+  std::vector<std::string> partIds;  // every part flown, for the report of a destroyed plane
+  for (const PlanePart* part : root->GetComponentsInChildren<PlanePart>(true))
+    partIds.push_back(part->data.PartID);
 
   Vec2 previous(0);
   float maxAltitude = root->GetTransform().Position().y;
   double distance = 0;
+  long long flown = 0;
+  std::optional<long long> destroyedAt;
+  Vec3 lastPosition = root->GetTransform().Position();
+  Vec3 lastVelocity = bodyHandle ? bodyHandle.Get()->Velocity() : Vec3(0);
+  float lastRotation = WrapDegrees180(root->GetTransform().EulerAngles().z);
   for (long long step = 0; step < options.steps; ++step) {
     Engine::Get().Frame(0);
-    if (trace) trace << TraceLine(step, physics) << '\n';
-    const Vec3 p = root->GetTransform().Position();
+    ++flown;
+    const SceneObject* flying = rootHandle.Get();
+    const PlaneRootPhysics* physics = physicsHandle.Get();
+    const Rigidbody* body = bodyHandle.Get();
+    if (!flying || flying->IsBeingDestroyed() || !physics || !body) {
+      destroyedAt = step;
+      break;
+    }
+    if (trace) trace << TraceLine(step, *physics) << '\n';
+    const Vec3 p = flying->GetTransform().Position();
     const Vec2 now(p.x, p.y);
     distance += glm::length(now - previous);
     previous = now;
     maxAltitude = std::max(maxAltitude, p.y);
+    lastPosition = p;
+    lastVelocity = body->Velocity();
+    lastRotation = WrapDegrees180(flying->GetTransform().EulerAngles().z);
   }
   if (trace) {
     trace.flush();
@@ -194,27 +216,32 @@ int RunFly(const SimArguments& arguments) {
   }
 
   Json report = Json::object();
-  report["steps"] = options.steps;
-  report["time"] = ToJsonValue(static_cast<float>(static_cast<double>(options.steps) * kStep));
-  const Vec3 p = root->GetTransform().Position();
-  const Vec3 v = body.Velocity();
-  report["position"] = Pair(Vec2(p.x, p.y));
-  report["velocity"] = Pair(Vec2(v.x, v.y));
-  report["rotation"] = ToJsonValue(WrapDegrees180(root->GetTransform().EulerAngles().z));
+  report["steps"] = flown;
+  report["time"] = ToJsonValue(static_cast<float>(static_cast<double>(flown) * kStep));
+  report["position"] = Pair(Vec2(lastPosition.x, lastPosition.y));
+  report["velocity"] = Pair(Vec2(lastVelocity.x, lastVelocity.y));
+  report["rotation"] = ToJsonValue(lastRotation);
   report["maxAltitude"] = ToJsonValue(maxAltitude);
   report["distance"] = ToJsonValue(static_cast<float>(distance));
   report["shots"] = shots;
   Json lost = Json::array();
   Json parts = Json::array();
-  for (std::size_t i = 0; i < physics.GatheredPartCount(); ++i) {
-    const PlaneRootPhysics::PartState state = physics.GatheredPart(i);
-    const PlanePart* part = state.part.Get();
-    if (!part) continue;
-    if (!state.inBody) lost.push_back(part->data.PartID);
-    Json entry = Json::object();
-    entry["PartID"] = part->data.PartID;
-    entry["Durability"] = ToJsonValue(part->data.Durability);
-    parts.push_back(std::move(entry));
+  if (destroyedAt) {
+    // Nothing is left: every part is lost, and the motion is the last one seen before.
+    report["destroyedAtStep"] = *destroyedAt;
+    for (const std::string& id : partIds) lost.push_back(id);
+  } else {
+    const PlaneRootPhysics& physics = *physicsHandle.Get();
+    for (std::size_t i = 0; i < physics.GatheredPartCount(); ++i) {
+      const PlaneRootPhysics::PartState state = physics.GatheredPart(i);
+      const PlanePart* part = state.part.Get();
+      if (!part) continue;
+      if (!state.inBody) lost.push_back(part->data.PartID);
+      Json entry = Json::object();
+      entry["PartID"] = part->data.PartID;
+      entry["Durability"] = ToJsonValue(part->data.Durability);
+      parts.push_back(std::move(entry));
+    }
   }
   report["lostParts"] = std::move(lost);
   report["parts"] = std::move(parts);

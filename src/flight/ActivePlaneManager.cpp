@@ -5,6 +5,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Rigidbody.h"
 #include "shared/EventAggregator.h"
 
 namespace sw {
@@ -91,6 +92,16 @@ void ActivePlaneManager::SimulatePhysics(bool simulate, Vec2 velocity, SceneObje
 }
 
 bool ActivePlaneManager::IsSimulatingPhysics() const {
+  SimulatedAnswer& a = simulated_;
+  if (a.valid && a.root == activePlaneTreeRoot.Id() && a.structure == StructureVersion() &&
+      a.kinematic == Rigidbody::KinematicVersion() && (!a.physics || a.physics->rb.Id() == a.body))
+    return a.answer;
+  a.valid = true;
+  a.root = activePlaneTreeRoot.Id();
+  a.structure = StructureVersion();
+  a.kinematic = Rigidbody::KinematicVersion();
+  a.physics = nullptr;
+  a.answer = false;
   const SceneObject* root = activePlaneTreeRoot.Get();
   if (!root) return false;
   const PlaneRootPhysics* physics = physics_.Get();
@@ -99,7 +110,10 @@ bool ActivePlaneManager::IsSimulatingPhysics() const {
     physicsOf_ = Handle<SceneObject>(const_cast<SceneObject*>(root));
     physics_ = Handle<PlaneRootPhysics>(const_cast<PlaneRootPhysics*>(physics));
   }
-  return physics && physics->IsSimulating();
+  a.physics = physics;
+  if (physics) a.body = physics->rb.Id();
+  a.answer = physics && physics->IsSimulating();
+  return a.answer;
 }
 
 PlaneRootPhysics& ActivePlaneManager::AddPlaneRootPhysics(SceneObject& root) {

@@ -80,6 +80,21 @@ class ActivePlaneManager : public Service<ActivePlaneManager> {
   // new root, or physics removed or added, is found again.
   mutable Handle<SceneObject> physicsOf_;
   mutable Handle<PlaneRootPhysics> physics_;
+  // The last answer of IsSimulatingPhysics and what it was computed from. It depends only on
+  // which object is the active root, which components exist (StructureVersion), which body the
+  // root's physics holds and that body's kinematic flag: while none of those moved, the answer
+  // stands, and the thrusters that ask it every frame are spared four registry look-ups each.
+  // `physics` is only read while the structure is unchanged, so it is still alive then.
+  struct SimulatedAnswer {
+    bool valid = false;
+    bool answer = false;
+    ObjectId root;
+    std::uint64_t structure = 0;
+    std::uint64_t kinematic = 0;
+    const PlaneRootPhysics* physics = nullptr;
+    ObjectId body;
+  };
+  mutable SimulatedAnswer simulated_;
 };
 
 }  // namespace sw

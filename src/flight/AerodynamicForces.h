@@ -77,9 +77,12 @@ struct WingForces {
 //   L = ½·ρ·CL'·|a|²·A  along the unit vector of (a.y, −a.x) forward, (−a.y, a.x) backwards
 //   D = ½·ρ·CDi·|a|²·A  along the unit vector of a,  CDi = CL'² ÷ denominator
 // each clamped to maxForce. A degenerate wing (area or denominator not positive) gives nothing.
-inline WingForces LiftAndInducedDrag(Vec2 relativeWind, Vec2 axisX, float coefficientAtZeroAoA,
-                                     float angleOfAttackModification, float wingArea,
-                                     float inducedDenominator, float maxForce);
+// Always inlined: the flight root calls it for every wing every step, and a call passes the
+// result through memory.
+[[gnu::always_inline]] inline WingForces LiftAndInducedDrag(Vec2 relativeWind, Vec2 axisX,
+                                                            float coefficientAtZeroAoA,
+                                                            float angleOfAttackModification, float wingArea,
+                                                            float inducedDenominator, float maxForce);
 
 // ---- the arithmetic, inline: the flight root calls it for every part every step ----
 

@@ -15,7 +15,7 @@ void PartAcceleration::Start() {
 void PartAcceleration::FixedUpdate() {
   const float dt = Time::DeltaTime();
   if (!(dt > 0)) return;
-  const Vec3 position = GetTransform().PositionWithoutCaching();
+  const Vec3 position = GetTransform().PositionWithoutCaching(chain_);
   Velocity = (position - lastPosition) / dt;
   Acceleration = (Velocity - lastVelocity) / dt;
   lastVelocity = Velocity;

@@ -4,6 +4,7 @@
 //   Velocity = (position − lastPosition) ÷ dt,  Acceleration = (Velocity − lastVelocity) ÷ dt
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
 
 namespace sw {
 
@@ -18,6 +19,9 @@ class PartAcceleration : public Component {
 
   void Start() override;
   void FixedUpdate() override;
+
+ private:
+  TransformChain chain_;  // this part up to the scene root
 };
 
 }  // namespace sw

@@ -78,7 +78,7 @@ float ThrustPart::CalculateFalloffMultiplier() {
     partAcceleration = Handle<PartAcceleration>(measured);
   }
   if (!measured) return 1;
-  const float forwardSpeed = glm::dot(measured->Velocity, GetTransform().Right());
+  const float forwardSpeed = glm::dot(measured->Velocity, GetTransform().Rotation(chain_) * Vec3(1, 0, 0));
   float b = 0;
   if (data.FalloffVelocity > 0)
     b = std::clamp(forwardSpeed / data.FalloffVelocity, 0.0f, 1.0f);

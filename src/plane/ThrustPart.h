@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/SceneObject.h"
 #include "platform/input/VirtualAxes.h"
 #include "shared/PlaneRecords.h"
 
@@ -58,6 +59,7 @@ class ThrustPart : public Component {
 
  private:
   AxisReader axis_;
+  TransformChain chain_;  // this part up to the scene root, for its heading every frame
   PlanePart* GetPlanePart();
 };
 

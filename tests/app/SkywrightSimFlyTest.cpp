@@ -152,6 +152,29 @@ TEST_F(SkywrightSimFlyTest, APlaneWithoutMassOrAreaStillFliesFinitely) {
   EXPECT_EQ(report["lostParts"].size(), 4u);  // nothing holds: every part but the root is off
 }
 
+// A dive into the ground wears the Dart's body out, which destroys the whole plane: the flight
+// ends at that step (it used to read the destroyed plane and crash), with every part lost.
+TEST_F(SkywrightSimFlyTest, APlaneDestroyedOnTheWayEndsTheFlightThere) {
+  const std::string trace = folder_.File("crash.jsonl");
+  const SimRun run =
+      testing::RunProgram(SKYWRIGHT_SIM_PATH, "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "'",
+                          "fly '" + std::string(SW_RESOURCE_DIR) +
+                              "/PremadePlanes/Dart.json' --seconds 60 --velocity 60,-25 --ground -4 --axis "
+                              "VerticalStick1=-1 --trace '" +
+                              trace + "'",
+                          folder_.File("stderr.txt"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Json report = ParseJson(run.out);
+  ASSERT_TRUE(report.contains("destroyedAtStep")) << run.out;
+  const long long at = report["destroyedAtStep"].get<long long>();
+  EXPECT_GT(at, 0);
+  EXPECT_EQ(report["steps"].get<long long>(), at + 1);
+  EXPECT_TRUE(report["parts"].empty());
+  EXPECT_EQ(report["lostParts"].size(), 3u);  // the Dart's three parts
+  EXPECT_GT(F(report["position"][0]), 0);
+  EXPECT_EQ(Lines(fs::ReadText(trace)).size(), static_cast<std::size_t>(at));  // the steps it flew whole
+}
+
 TEST_F(SkywrightSimFlyTest, InspectGivesTheBodyFigures) {
   const SimRun run = Sim("inspect " + Glider());
   ASSERT_EQ(run.status, 0) << run.err;

@@ -90,6 +90,38 @@ TEST_F(ActivePlaneTest, SimulatingGivesThePlaneItsPhysics) {
   EXPECT_EQ(heard.size(), 1u);
 }
 
+// Asked every frame by every thruster, the answer is remembered; each way the plane can start or
+// stop flying must still reach it, one after another on the same manager.
+TEST_F(ActivePlaneTest, WhetherThePlaneFliesFollowsEveryChange) {
+  ActivePlaneManager& manager = ActivePlaneManager::Instance();
+  SceneObject* root = Build(Glider());
+  manager.SetActivePlane(root);
+  EXPECT_FALSE(manager.IsSimulatingPhysics());
+  manager.SimulatePhysics(true, Vec2(8, 1));
+  EXPECT_TRUE(manager.IsSimulatingPhysics());
+  auto* body = root->GetComponent<Rigidbody>();
+  body->SetIsKinematic(true);  // frozen by something else than the manager
+  EXPECT_FALSE(manager.IsSimulatingPhysics());
+  body->SetIsKinematic(false);
+  EXPECT_TRUE(manager.IsSimulatingPhysics());
+  // The physics gets another body: the answer is that body's.
+  auto* physics = root->GetComponent<PlaneRootPhysics>();
+  auto* frozen = scene().CreateObject("Holder")->AddComponent<Rigidbody>();
+  frozen->SetIsKinematic(true);
+  physics->rb = Handle<Rigidbody>(frozen);
+  EXPECT_FALSE(manager.IsSimulatingPhysics());
+  physics->rb = Handle<Rigidbody>(body);
+  EXPECT_TRUE(manager.IsSimulatingPhysics());
+  // Another active plane, and back; then the physics goes.
+  manager.SetActivePlane(Build(Glider("Other")));
+  EXPECT_FALSE(manager.IsSimulatingPhysics());
+  manager.SetActivePlane(root);
+  EXPECT_TRUE(manager.IsSimulatingPhysics());
+  scene().Destroy(physics);
+  RunFrames(1);
+  EXPECT_FALSE(manager.IsSimulatingPhysics());
+}
+
 TEST_F(ActivePlaneTest, ThrustersBurnFuelOnlyWhileTheActivePlaneFlies) {
   VirtualAxes::Set("HorizontalStick2", 1);
   SceneObject* root = Build(Glider());

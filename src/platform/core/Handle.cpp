@@ -2,13 +2,6 @@
 
 namespace sw {
 
-// The registry is never destroyed: objects held in other statics (cached templates) unregister
-// themselves during exit, in whatever order the statics go.
-std::vector<ObjectRegistry::Slot>& ObjectRegistry::Slots() {
-  static auto* slots = new std::vector<Slot>(1);  // slot 0 stays empty
-  return *slots;
-}
-
 std::vector<std::uint32_t>& ObjectRegistry::FreeList() {
   static auto* free = new std::vector<std::uint32_t>();
   return *free;

@@ -44,7 +44,12 @@ class ObjectRegistry {
     std::uint32_t generation = 1;
     bool component = false;
   };
-  static std::vector<Slot>& Slots();
+  // Never destroyed: objects held in other statics (cached templates) unregister themselves
+  // during exit, in whatever order the statics go. Inline, since every handle read asks for it.
+  static std::vector<Slot>& Slots() {
+    static auto* slots = new std::vector<Slot>(1);  // slot 0 stays empty
+    return *slots;
+  }
   static std::vector<std::uint32_t>& FreeList();
 };
 

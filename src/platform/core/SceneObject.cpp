@@ -10,7 +10,12 @@ namespace sw {
 namespace {
 std::uint64_t structureVersion = 0;
 std::uint64_t transformVersion = 0;
+std::uint64_t layerAssignmentVersion = 0;
 }  // namespace
+
+std::uint64_t LayerAssignmentVersion() {
+  return layerAssignmentVersion;
+}
 
 std::uint64_t StructureVersion() {
   return structureVersion;
@@ -60,19 +65,17 @@ void Transform::SetLocalScale(const Vec3& s) {
   MarkDirty();
 }
 
-const Mat4& Transform::LocalMatrix() const {
-  if (localMatrixVersion_ != localVersion_) {
-    const Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
-    localMatrix_ = glm::scale(m, localScale_);
-    localMatrixVersion_ = localVersion_;
-  }
-  return localMatrix_;
+void Transform::RefreshLocalMatrix() const {
+  const Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_);
+  localMatrix_ = glm::scale(m, localScale_);
+  localMatrixVersion_ = localVersion_;
 }
 
 const Mat4& Transform::LocalToWorldMatrix() const {
   if (dirty_) {
     const Mat4& local = LocalMatrix();
-    world_ = owner_.parent_ ? owner_.parent_->transform_.LocalToWorldMatrix() * local : local;
+    world_ =
+        owner_.parent_ ? MultiplyMatrices(owner_.parent_->transform_.LocalToWorldMatrix(), local) : local;
     dirty_ = false;
   }
   return world_;
@@ -94,10 +97,49 @@ Vec3 Transform::PositionWithoutCaching() const {
   }
   if (n == 0) return Vec3(world_[3]);
   // ...then down again, each world matrix the parent's times the local one, as
-  // LocalToWorldMatrix() multiplies them.
-  Mat4 world = t ? t->world_ * chain[n - 1]->LocalMatrix() : chain[n - 1]->LocalMatrix();
-  for (int i = n - 2; i >= 0; --i) world = world * chain[i]->LocalMatrix();
-  return Vec3(world[3]);
+  // LocalToWorldMatrix() multiplies them; of the last product only its position column.
+  if (n == 1)
+    return Vec3(t ? ProductColumn(t->world_, chain[0]->LocalMatrix()[3]) : chain[0]->LocalMatrix()[3]);
+  Mat4 world = t ? MultiplyMatrices(t->world_, chain[n - 1]->LocalMatrix()) : chain[n - 1]->LocalMatrix();
+  for (int i = n - 2; i >= 1; --i) world = MultiplyMatrices(world, chain[i]->LocalMatrix());
+  return Vec3(ProductColumn(world, chain[0]->LocalMatrix()[3]));
+}
+
+bool Transform::Refresh(TransformChain& chain) const {
+  if (chain.owner == this && chain.structure == StructureVersion()) return chain.size > 0;
+  chain.owner = this;
+  chain.structure = StructureVersion();
+  chain.size = 0;
+  int n = 0;
+  for (const Transform* t = this; t; t = t->owner_.parent_ ? &t->owner_.parent_->transform_ : nullptr) {
+    if (n == TransformChain::kMaxLinks) return false;
+    chain.links[n++] = t;
+  }
+  chain.size = n;
+  return true;
+}
+
+Vec3 Transform::PositionWithoutCaching(TransformChain& chain) const {
+  if (!Refresh(chain)) return PositionWithoutCaching();
+  // As PositionWithoutCaching() above: up to the first cached world matrix, then down again.
+  int n = 0;
+  while (n < chain.size && chain.links[n]->dirty_) ++n;
+  if (n == 0) return Vec3(world_[3]);
+  const Transform* const* links = chain.links;
+  const Transform* t = n < chain.size ? links[n] : nullptr;
+  if (n == 1)
+    return Vec3(t ? ProductColumn(t->world_, links[0]->LocalMatrix()[3]) : links[0]->LocalMatrix()[3]);
+  Mat4 world = t ? MultiplyMatrices(t->world_, links[n - 1]->LocalMatrix()) : links[n - 1]->LocalMatrix();
+  for (int i = n - 2; i >= 1; --i) world = MultiplyMatrices(world, links[i]->LocalMatrix());
+  return Vec3(ProductColumn(world, links[0]->LocalMatrix()[3]));
+}
+
+Quat Transform::Rotation(TransformChain& chain) const {
+  if (!Refresh(chain)) return Rotation();
+  // As Rotation(): the parents' rotations multiplied on from the left, nearest first.
+  Quat q = localRotation_;
+  for (int i = 1; i < chain.size; ++i) q = MultiplyQuats(chain.links[i]->localRotation_, q);
+  return q;
 }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -110,7 +152,8 @@ void Transform::SetPosition(const Vec3& p) {
 
 Quat Transform::Rotation() const {
   Quat q = localRotation_;
-  for (const SceneObject* p = owner_.parent_; p; p = p->parent_) q = p->transform_.localRotation_ * q;
+  for (const SceneObject* p = owner_.parent_; p; p = p->parent_)
+    q = MultiplyQuats(p->transform_.localRotation_, q);
   return q;
 }
 
@@ -284,6 +327,7 @@ SceneObject::~SceneObject() {
 void SceneObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " is not in 0..31");
   layer_ = layer;
+  ++layerAssignmentVersion;
 }
 
 void SceneObject::SetActive(bool active) {

@@ -22,6 +22,25 @@ class SceneObject;
 // widget list) is good while the counter has not moved; nothing else about it means anything.
 std::uint64_t StructureVersion();
 void NoteStructureChange();
+// A counter of layer assignments (SetLayer) on every object: what was read of objects' layers is
+// still what they are while it has not moved.
+std::uint64_t LayerAssignmentVersion();
+
+class Transform;
+
+// The transforms from one object up to the root of its scene (links[0] the object's own),
+// remembered while StructureVersion() has not moved, so that no parent or object on it can have
+// changed or gone. A reader of one object's world placement every physics step (a thruster's
+// position and heading) keeps one: reading through it gives the same figures to the bit as
+// through the parents, but the parents' placements are fetched all at once instead of one
+// parent pointer after another (each a likely cache miss).
+struct TransformChain {
+  static constexpr int kMaxLinks = 32;  // deeper than any plane: read through the parents
+  std::uint64_t structure = 0;
+  const Transform* owner = nullptr;  // whose chain it is; nullptr: not built
+  int size = 0;                      // 0: too deep to keep
+  const Transform* links[kMaxLinks];
+};
 
 // Placement of an object relative to its parent: local position, rotation and scale, and the
 // world placement they make through the parents. World matrices are cached and refreshed lazily.
@@ -46,6 +65,9 @@ class Transform {
   // step and nothing else of it (a thruster's speed). Caches filled there would be emptied again
   // by the next move of the root, a walk over every object they cover.
   Vec3 PositionWithoutCaching() const;
+  // The same two through a remembered chain (rebuilt here whenever it is out of date).
+  Vec3 PositionWithoutCaching(TransformChain& chain) const;
+  Quat Rotation(TransformChain& chain) const;
   void SetPosition(const Vec3& p);
   Quat Rotation() const;
   void SetRotation(const Quat& q);
@@ -64,7 +86,10 @@ class Transform {
   // one's own excluded: what lies under it is where it was while this has not moved.
   std::uint64_t BelowVersion() const { return belowVersion_; }
   Mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
-  const Mat4& LocalMatrix() const;
+  const Mat4& LocalMatrix() const {
+    if (localMatrixVersion_ != localVersion_) RefreshLocalMatrix();
+    return localMatrix_;
+  }
 
   Vec3 TransformPoint(const Vec3& local) const { return Vec3(LocalToWorldMatrix() * Vec4(local, 1)); }
   Vec3 InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocalMatrix() * Vec4(world, 1)); }
@@ -98,6 +123,9 @@ class Transform {
   friend class SceneObject;
   friend class Scene;
   void MarkDirty();
+  void RefreshLocalMatrix() const;
+  // The chain's links, up to date for this transform; false when it is too deep to keep.
+  bool Refresh(TransformChain& chain) const;
   void NoteLocalChange();
   void NoteChangeAbove();  // tells every object above this one
 

@@ -6,6 +6,8 @@
 //
 // A value stays until it is written again: a stick writes 0 when it is let go or disabled.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +37,7 @@ class VirtualAxes {
 class AxisReader {
  public:
   float Read(const std::string& name) {
-    if (!bound_ || name != name_) {
+    if (!bound_ || !SameName(name, name_)) {
       name_ = name;
       slot_ = VirtualAxes::Slot(name);
       bound_ = true;
@@ -44,6 +46,22 @@ class AxisReader {
   }
 
  private:
+  // a == b. The check runs for every reader every frame, and the library's comparison is a call
+  // for every pair; the axes' names are 8 to 16 characters, which two overlapping 8-byte words
+  // from each end cover completely, so those compare inline (copying into integers is a plain
+  // load each).
+  static bool SameName(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n < 8 || n > 16) return a == b;
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return a0 == b0 && a1 == b1;
+  }
+
   std::string name_;
   std::size_t slot_ = 0;
   bool bound_ = false;

@@ -133,6 +133,7 @@ void Rigidbody::SetUseGravity(bool use) {
 void Rigidbody::SetIsKinematic(bool kinematic) {
   if (kinematic == isKinematic_) return;
   isKinematic_ = kinematic;
+  ++kinematicVersion_;
   if (record_) world_->Impl().ApplyMotion(*record_);
 }
 

@@ -96,6 +96,9 @@ class Rigidbody : public Component {
   // dynamic bodies and ignores forces. Switching keeps the velocity.
   bool IsKinematic() const { return isKinematic_; }
   void SetIsKinematic(bool kinematic);
+  // A counter of kinematic switches of every body (SetIsKinematic): an answer computed from
+  // bodies' kinematic flags is still good while neither it nor StructureVersion() has moved.
+  static std::uint64_t KinematicVersion() { return kinematicVersion_; }
   RigidbodyConstraints Constraints() const { return constraints_; }
   void SetConstraints(RigidbodyConstraints constraints);
   RigidbodyInterpolation Interpolation() const { return interpolation_; }
@@ -174,6 +177,7 @@ class Rigidbody : public Component {
   float angularDrag_ = 0.05f;
   bool useGravity_ = true;
   bool isKinematic_ = false;
+  static inline std::uint64_t kinematicVersion_ = 0;
   bool detectCollisions_ = true;
   RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;

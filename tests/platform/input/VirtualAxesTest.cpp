@@ -52,5 +52,28 @@ TEST(AxisReaderTest, FollowsTheNameItIsAskedFor) {
   VirtualAxes::Reset();
 }
 
+// The reader compares names of 8 to 16 characters word by word: names that differ in any one
+// character, of every length around those bounds, are still told apart.
+TEST(AxisReaderTest, TellsApartNamesThatDifferInOneCharacter) {
+  VirtualAxes::Reset();
+  for (std::size_t length : {1u, 7u, 8u, 9u, 14u, 15u, 16u, 17u, 30u}) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string name(length, 'a');
+      std::string other = name;
+      other[at] = 'b';
+      VirtualAxes::Set(name, 0.25f);
+      VirtualAxes::Set(other, -0.75f);
+      AxisReader reader;
+      std::string bound = name;  // a part's record, its axis renamed in place
+      ASSERT_EQ(reader.Read(bound), 0.25f) << length << " " << at;
+      bound[at] = 'b';
+      ASSERT_EQ(reader.Read(bound), -0.75f) << length << " " << at;
+      bound[at] = 'a';
+      ASSERT_EQ(reader.Read(bound), 0.25f) << length << " " << at;
+    }
+  }
+  VirtualAxes::Reset();
+}
+
 }  // namespace
 }  // namespace sw

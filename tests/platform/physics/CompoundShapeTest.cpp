@@ -120,6 +120,42 @@ TEST_F(CompoundShapeTest, FollowsMovesAnywhereOnThePathFromAColliderToItsBody) {
   EXPECT_EQ(rb->ShapeColliders().size(), 3u);
 }
 
+// The sync passes over children it left in place while nothing of theirs changed; each kind of
+// change must still reach a compound that has been still for a few steps.
+TEST_F(CompoundShapeTest, StillCompoundFollowsLayersTriggersScalesAndBodies) {
+  Rigidbody* rb = TwoBoxes();
+  Steps(3);
+  const auto hitsLayer = [](int layer) {
+    RaycastHit hit;
+    return Physics::Raycast(Vec3(-1, 5, 0), Vec3(0, -1, 0), hit, 10, LayerMask(1u << layer)) &&
+           hit.Object() && hit.Object()->Name() == "Left";
+  };
+  EXPECT_TRUE(hitsLayer(0));
+  left->Object().SetLayer(8);
+  EXPECT_TRUE(hitsLayer(8));
+  EXPECT_FALSE(hitsLayer(0));
+  Steps(3);
+  right->SetIsTrigger(true);
+  EXPECT_EQ(rb->ShapeColliders().size(), 1u);
+  Steps(3);
+  right->SetIsTrigger(false);
+  EXPECT_EQ(rb->ShapeColliders().size(), 2u);
+  Steps(3);
+  root->GetTransform().SetLocalScale(Vec3(2, 1, 1));
+  EXPECT_NEAR(rb->ShapeBounds().max.x, 5, 1e-4f);
+  Steps(3);
+  // The body goes and comes back: its children follow the new body record.
+  rb->SetEnabled(false);
+  Steps(3);
+  EXPECT_EQ(left->AttachedRigidbody(), nullptr);
+  rb->SetEnabled(true);
+  Steps(3);
+  EXPECT_EQ(rb->ShapeColliders().size(), 2u);
+  EXPECT_EQ(left->AttachedRigidbody(), rb);
+  right->SetSize(Vec3(3, 1, 1));
+  EXPECT_NEAR(rb->ShapeBounds().max.x, 7, 1e-4f);
+}
+
 TEST_F(CompoundShapeTest, DetachedOrSubBodiedSubtreesLeaveTheCompound) {
   Rigidbody* rb = TwoBoxes();
   SceneObject* rightObject = &right->Object();

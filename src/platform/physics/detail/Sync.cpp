@@ -74,6 +74,8 @@ void WorldImpl::Sync() {
   const std::uint64_t version = LayerSettingsVersion();
   const bool layersChanged = version != layerVersion_;
   layerVersion_ = version;
+  layersAssigned_ = LayerAssignmentVersion() != layerAssignmentSeen_;
+  layerAssignmentSeen_ = LayerAssignmentVersion();
 
   for (auto& b : bodies_) {
     const Vec3 s = b->object->GetTransform().LossyScale();
@@ -81,9 +83,15 @@ void WorldImpl::Sync() {
     b->scale = s;
     if (layersChanged) b->structureDirty = true;
   }
-  for (auto& c : colliders_) {
-    if (layersChanged) c->objectDirty = true;
-    SyncCollider(*c);
+  const bool mayHaveSettled = !layersChanged && !layersAssigned_ && !bodiesChanged_;
+  for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    const SettledCollider& s = settled_[i];
+    if (mayHaveSettled && s.epoch == settleEpoch_ && !s.body->scaleChanged &&
+        s.body->object->GetTransform().BelowVersion() == s.bodyBelowSeen)
+      continue;
+    ColliderRecord& c = *colliders_[i];
+    if (layersChanged) c.objectDirty = true;
+    SyncCollider(c);
   }
   bodiesChanged_ = false;
   for (auto& b : bodies_)
@@ -125,6 +133,14 @@ Mat4 WorldImpl::ChainMatrix(const ColliderRecord& c) const {
 }
 
 void WorldImpl::SyncCollider(ColliderRecord& c) {
+  SyncColliderRecord(c);
+  // Left with nothing to do next time unless something changes: a compound child in place.
+  const bool settled = c.body && c.WantsChild() && c.childIndex >= 0 && !c.object && !c.shapeDirty &&
+                       c.flagsRead && c.chainValid;
+  settled_[c.slot] = settled ? SettledCollider{c.body, c.bodyBelowSeen, settleEpoch_} : SettledCollider{};
+}
+
+void WorldImpl::SyncColliderRecord(ColliderRecord& c) {
   // Is the remembered path still the path, unmoved? Walk up from the collider's own (live)
   // object to its body's; anything else (re-parented, moved, bodies changed) looks again.
   bool intact = c.chainValid && !bodiesChanged_;
@@ -141,8 +157,13 @@ void WorldImpl::SyncCollider(ColliderRecord& c) {
   if (c.body && c.body->scaleChanged) moved = true;
   if (c.body) c.bodyBelowSeen = c.body->object->GetTransform().BelowVersion();
 
-  const int layer = c.collider->Object().Layer();
-  const bool trigger = c.collider->IsTrigger();
+  // The collider's layer and trigger flag, read from it (another object, most likely not in the
+  // cache) only when one may have changed: a layer set anywhere since the last sync, or the
+  // collider's shape marked changed (SetIsTrigger does that); else they are as last read.
+  const bool readFlags = !c.flagsRead || layersAssigned_ || c.shapeDirty;
+  const int layer = readFlags ? c.collider->Object().Layer() : c.layer;
+  const bool trigger = readFlags ? c.collider->IsTrigger() : c.trigger;
+  c.flagsRead = true;
   if (layer != c.layer) {
     c.layer = layer;
     if (c.shape) c.shape->setUserIndex(layer);
@@ -205,7 +226,9 @@ void WorldImpl::PlaceOwnObject(ColliderRecord& c, bool moved) {
     c.object->setUserPointer(&c.tag);
     c.objectDirty = true;
   }
-  if (rebuild) {
+  // A new object needs the shape too: a compound child whose body went keeps its built shape,
+  // and becomes an object of its own without a rebuild.
+  if (rebuild || c.object->getCollisionShape() != c.shape.get()) {
     c.object->setCollisionShape(c.shape.get());
     if (c.inWorld)
       world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(),
@@ -245,6 +268,7 @@ void WorldImpl::RemoveOwnObject(ColliderRecord& c) {
 }
 
 void WorldImpl::RemoveChild(ColliderRecord& c) {
+  Unsettle();
   BodyRecord& b = *c.body;
   const int i = c.childIndex;
   // Bullet moves the last child into the freed place; the list follows.
@@ -267,6 +291,7 @@ void WorldImpl::RebuildBody(BodyRecord& b) {
   const bool structure = b.structureDirty;
   std::vector<std::unique_ptr<btCollisionShape>> retired;
   if (structure) {
+    Unsettle();
     for (int i = b.compound->getNumChildShapes() - 1; i >= 0; --i) b.compound->removeChildShapeByIndex(i);
     for (ColliderRecord* ch : b.children) ch->childIndex = -1;
     b.children.clear();

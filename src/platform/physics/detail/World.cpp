@@ -91,6 +91,8 @@ void WorldImpl::Add(Collider& col) {
   rec->tag.collider = rec.get();
   col.record_ = rec.get();
   colliders_.push_back(std::move(rec));
+  settled_.push_back({});
+  Unsettle();
   dirty_ = true;
 }
 
@@ -103,8 +105,11 @@ void WorldImpl::Remove(Collider& col) {
   if (slot + 1 != colliders_.size()) {
     colliders_[slot] = std::move(colliders_.back());
     colliders_[slot]->slot = slot;
+    settled_[slot] = settled_.back();
   }
   colliders_.pop_back();  // frees the record and its shape, which nothing refers to any more
+  settled_.pop_back();
+  Unsettle();
   col.record_ = nullptr;
   dirty_ = true;
 }
@@ -139,6 +144,7 @@ void WorldImpl::Add(Rigidbody& rb) {
   b.body->setAngularVelocity(b.body->getAngularFactor() * ToBt(rb.angularVelocity_));
   bodyByObject_[object] = &b;
   bodies_.push_back(std::move(rec));
+  Unsettle();
   bodiesChanged_ = true;
   dirty_ = true;
 }
@@ -164,6 +170,7 @@ void WorldImpl::Remove(Rigidbody& rb) {
     bodies_[slot]->slot = slot;
   }
   bodies_.pop_back();
+  Unsettle();
   rb.record_ = nullptr;
   bodiesChanged_ = true;
   dirty_ = true;
@@ -172,6 +179,7 @@ void WorldImpl::Remove(Rigidbody& rb) {
 void WorldImpl::ShapeChanged(Collider& c) {
   if (!c.record_) return;
   c.record_->shapeDirty = true;
+  Unsettle();
   dirty_ = true;
 }
 

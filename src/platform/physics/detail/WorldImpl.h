@@ -76,6 +76,7 @@ struct ColliderRecord {
   // Shape.
   int layer = 0;
   bool trigger = false;
+  bool flagsRead = false;    // layer and trigger have been read from the collider at least once
   bool shapeDirty = true;    // parameters changed: rebuild the shape
   Vec3 builtScale{0};        // box and sphere: the scale the shape was built with
   glm::mat3 builtLinear{0};  // mesh: the linear part its vertices were baked with
@@ -271,6 +272,7 @@ class WorldImpl {
  private:
   // Sync.cpp
   void SyncCollider(ColliderRecord& c);
+  void SyncColliderRecord(ColliderRecord& c);
   bool FindChain(ColliderRecord& c);
   Mat4 ChainMatrix(const ColliderRecord& c) const;
   void PlaceOwnObject(ColliderRecord& c, bool moved);
@@ -303,12 +305,29 @@ class WorldImpl {
   btEmptyShape emptyShape_;
 
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;
+  // Beside colliders_, slot for slot: a compound child that its last sync left with nothing to
+  // do, and the body state it saw then. While the epoch and its body's BelowVersion are still
+  // those, and no body, layer or scale changed, its sync would do nothing again: the sync skips
+  // it without touching its record or its collider (for a plane in flight, most of the sync's
+  // time was those two cache misses per part).
+  struct SettledCollider {
+    const BodyRecord* body = nullptr;
+    std::uint64_t bodyBelowSeen = 0;
+    std::uint64_t epoch = 0;  // 0: not settled
+  };
+  std::vector<SettledCollider> settled_;
+  // Moves whenever a record or body may have changed other than through its own sync: records
+  // and bodies coming and going, shapes marked changed, compounds rebuilt. Never 0.
+  std::uint64_t settleEpoch_ = 1;
+  void Unsettle() { ++settleEpoch_; }
   std::vector<std::unique_ptr<BodyRecord>> bodies_;
   std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
   bool bodiesChanged_ = true;  // a body came or went: every collider looks for its body again
   bool dirty_ = true;          // something registered or changed since the last sync
   bool syncing_ = false;
   std::uint64_t layerVersion_ = ~std::uint64_t{0};
+  std::uint64_t layerAssignmentSeen_ = ~std::uint64_t{0};  // LayerAssignmentVersion() at the last sync
+  bool layersAssigned_ = true;                             // some object's layer was set since the last sync
   std::uint64_t steps_ = 0;
   Vec3 gravity_{0, -9.81f, 0};
   ContactTracker contacts_;
