@@ -9,6 +9,13 @@ else()
                                               # GCC 12 reports std::string internals falsely at -O2
                                               -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
+# Programs link with lld where it is installed (scripts/install-deps installs it): it links a test
+# program with the whole game in a fifth of the processor time GNU ld takes.
+find_program(SW_LLD ld.lld)
+option(SKYWRIGHT_LLD "Link with lld (when found)" ON)
+if(SKYWRIGHT_LLD AND SW_LLD)
+  target_link_options(sw_options INTERFACE -fuse-ld=lld)
+endif()
 if(SKYWRIGHT_WERROR)
   target_compile_options(sw_options INTERFACE -Werror)
 endif()
@@ -100,10 +107,10 @@ function(sw_system_pair real stand_in)
   set(SW_ALL_LIBRARIES ${SW_ALL_LIBRARIES} ${real} ${stand_in} PARENT_SCOPE)
 endfunction()
 
-# The test programs' own code is compiled at -O1 in the optimised builds and -O0 in the sanitizer
-# build: the game code they test keeps its optimisation, and a test file compiles in two thirds
-# (a third under the sanitizers) of the time.
-set(SW_TEST_OPTIMIZE $<IF:$<CONFIG:Debug>,-O0,-O1>)
+# The test programs' own code is compiled at -O0 in every build: the game code they test keeps its
+# optimisation, and a test file compiles in about three quarters of the time it takes at -O1 (a
+# third of it at -O2); the tests' own code is too thin for its speed to show in their run time.
+set(SW_TEST_OPTIMIZE -O0)
 
 # sw_layers_below(layer out): every layer the given one links, directly or through others.
 function(sw_layers_below layer out)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "LevelFixture.h"
 #include "economy/MoneyText.h"
@@ -16,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "shared/ConfirmationDialog.h"
+#include "support/Sanitizers.h"
 #include "workshop/CurrentTouchMode.h"
 
 namespace sw {
@@ -99,6 +102,8 @@ struct BandCase {
 };
 
 // The win fraction over the 63 throws of the grid (0..60° × power 0.2..1.0), within its band.
+// Under the sanitizers the levels fly a sample of the grid instead, one throw an angle: the band
+// is the optimised build's to prove, the sanitizers' to watch the flights it takes.
 const BandCase kBands[] = {
     {"Level1-1", "Dart", 0.30f, 0.50f},
     {"Level1-2", "Dart", 0.15f, 0.30f},
@@ -119,9 +124,20 @@ TEST_F(LevelPlayTest, EachFinishedLevelsWinFractionStaysInItsBand) {
     options.axes = c.axes;
     options.seconds = 30;
     const std::string before = PlayerDataText();
-    const float fraction = LevelPlay::WinFraction(options, LevelPlay::GridThrows());
-    EXPECT_GE(fraction, c.lowest);
-    EXPECT_LE(fraction, c.highest);
+    std::vector<LevelThrow> grid = LevelPlay::GridThrows();
+    if (test::kUnderSanitizers) {
+      std::vector<LevelThrow> sample;
+      for (std::size_t i = 0; i < grid.size(); i += 10) sample.push_back(grid[i]);
+      std::vector<std::string> outcomes;
+      const float fraction = LevelPlay::WinFraction(options, sample, &outcomes);
+      EXPECT_EQ(outcomes.size(), sample.size());
+      EXPECT_GE(fraction, 0.0f);
+      EXPECT_LE(fraction, 1.0f);
+    } else {
+      const float fraction = LevelPlay::WinFraction(options, grid);
+      EXPECT_GE(fraction, c.lowest);
+      EXPECT_LE(fraction, c.highest);
+    }
     EXPECT_EQ(PlayerDataText(), before);  // every throw started from the same player data
   }
 }

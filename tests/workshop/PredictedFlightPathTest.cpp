@@ -84,7 +84,8 @@ TEST_F(PredictedFlightPathTest, IsDrawnAfterTheChangeIsLetGoOfAndFollowsTheToggl
   auto* toggle = scene().CreateObject("Toggle")->AddComponent<Toggle>();
   auto* path = scene().CreateObject("Path")->AddComponent<PredictedFlightPath>();
   path->toggle.Set(toggle);
-  path->sliceMicroseconds = 100000;  // a whole run a frame, so that the test counts frames only
+  // A whole run a frame however busy the machine, so that the test counts frames only.
+  path->sliceMicroseconds = 60 * 1000 * 1000;
   SceneObject* root = BuildPlane({{"S_PaperBody"}, {"L_PaperWing", 0, {0.05f, 0.05f}}});
   RunFrames(2);
   EXPECT_TRUE(path->DrawnDots().empty());  // the toggle is off
