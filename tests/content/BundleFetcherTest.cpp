@@ -97,7 +97,7 @@ TEST_F(ContentTest, WithoutAServerTheWindowAsksForAConnectionAndLetsThePlayerGoO
   BundleFetcher& fetcher = StartFetcher(true);
   BundleDownloadUI* ui = fetcher.bundleDownloadUI.Get();
   // The refused connection is seen on the network thread; on a busy machine that takes a while.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
   const std::string asked = "Internet connection required to update game";
   for (int frames = 0; frames < 50 || (ui->HeaderText() != asked && std::chrono::steady_clock::now() < end);
        ++frames)
@@ -118,7 +118,7 @@ TEST_F(ContentTest, ACachedConfigurationThenTheServersAnswer) {
   BundleFetcher& fetcher = StartFetcher(true);
   BundleDownloadUI* ui = fetcher.bundleDownloadUI.Get();
   std::vector<std::string> headers;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
   while (!fetcher.UpdateFinished() && std::chrono::steady_clock::now() < end) {
     Frame();
     if (headers.empty() || headers.back() != ui->HeaderText()) headers.push_back(ui->HeaderText());

@@ -160,8 +160,12 @@ class ContentTest : public ::testing::Test {
     return *fetcher;
   }
 
+  // How long a test waits at most for the loopback server's answers: only a failing test waits it
+  // out, and a machine busy with builds under the sanitizers can take well over 20 s.
+  static constexpr double kPatienceSeconds = 120;
+
   // Frames until the update has finished (or the connection message is up and stays).
-  void Run(BundleFetcher& fetcher, double seconds = 20) {
+  void Run(BundleFetcher& fetcher, double seconds = kPatienceSeconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!fetcher.UpdateFinished() && std::chrono::steady_clock::now() < end) Frame();
     ASSERT_TRUE(fetcher.UpdateFinished()) << "the update did not finish";
