@@ -118,10 +118,17 @@ TEST_F(ContentTest, ACachedConfigurationThenTheServersAnswer) {
   BundleFetcher& fetcher = StartFetcher(true);
   BundleDownloadUI* ui = fetcher.bundleDownloadUI.Get();
   std::vector<std::string> headers;
+  const auto note = [&headers, ui] {
+    if (headers.empty() || headers.back() != ui->HeaderText()) headers.push_back(ui->HeaderText());
+  };
+  // Heard after the fetcher's own listener, so each answer's header is seen even when the cached
+  // and the server's answers arrive in the same frame (a quick loopback server does that).
+  const Subscription answers =
+      RemoteConfig::Get().FetchCompleted.Subscribe([&note](const ConfigResponse&) { note(); });
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
   while (!fetcher.UpdateFinished() && std::chrono::steady_clock::now() < end) {
     Frame();
-    if (headers.empty() || headers.back() != ui->HeaderText()) headers.push_back(ui->HeaderText());
+    note();
   }
   ASSERT_GE(headers.size(), 2u);
   EXPECT_EQ(headers.front(), "Internet connection required to update game");
