@@ -200,7 +200,13 @@ LevelReplayReport LevelReplay::Run(const FlightRecord& run) {
     const ActivePlaneManager* manager = ActivePlaneManager::Existing();
     SceneObject* root = manager ? manager->GetActivePlane().root : nullptr;
     if (!l || !r || !root || l->HasLaunched() || r->SceneSteps() != run.launchStep) return;
-    root->GetTransform().SetPositionAndRotation(run.releasePosition, run.releaseRotation);
+    // The plane's own placement to the bit, as it was let go (its rotation not normalised again):
+    // its mass centre and inertia are measured from there, and one last bit of the rotation
+    // changes the whole flight.
+    if (root->Parent())
+      root->GetTransform().SetPositionAndRotation(run.releasePosition, run.releaseRotation);
+    else
+      root->GetTransform().RestoreLocalPose(run.releasePosition, run.releaseRotation);
     const std::vector<PartAcceleration*> measured = root->GetComponentsInChildren<PartAcceleration>(true);
     if (measured.size() != run.partMotions.size()) {
       failure = "the run's plane is not the plane its record describes";

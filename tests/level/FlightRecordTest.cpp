@@ -155,6 +155,39 @@ TEST_F(FlightRecordTest, ARecordedRunReplaysToTheSameEndAndChangesNothing) {
   }
 }
 
+// Throws that once missed their hash, and some beside them: every recorded flight replays to its
+// own end, whatever the plane went through before it was let go. Dragged out and back in the
+// flight, set down where it was let go in the replay: the plane's last bit of rotation, its mass
+// centre measured from there, and the broadphase's history (the order the solver takes the
+// contacts in) must not tell the two apart.
+struct ExactThrow {
+  const char* level;
+  const char* plane;
+  LevelThrow toss;
+  Axes axes;
+};
+const ExactThrow kExactThrows[] = {
+    {"Level1-1", "Dart", {70, 0.3f}, {}},
+    {"Level1-1", "Dart", {65, 0.3f}, {}},
+    {"Level1-2", "Dart", {30, 0.6f}, {{"VerticalStick1", 0.3f}}},
+    {"Level1-4", "Interceptor", {45, 0.8f}, {{"VerticalStick1", 0.3f}}},
+    {"Level2-1", "Biplane", {10, 1}, {{"VerticalStick1", 0.3f}}},
+    {"Level2-3", "Biplane", {70, 0.3f}, {{"VerticalStick1", 0.3f}}},
+    {"Level2-3", "Biplane", {30, 0.6f}, {{"VerticalStick1", 0.3f}}},
+    {"Level2-3", "Interceptor", {70, 0.3f}, {{"VerticalStick1", 0.3f}}},
+};
+
+TEST_F(FlightRecordTest, EveryThrowReplaysToItsOwnEnd) {
+  for (const ExactThrow& c : kExactThrows) {
+    SCOPED_TRACE(std::string(c.level) + " " + c.plane + " " + std::to_string(c.toss.angleDegrees) + "/" +
+                 std::to_string(c.toss.power));
+    const std::string path = data_.File("exact.skyrun");
+    PlayAndRecord(c.level, c.plane, c.toss, c.axes, path);
+    const FlightRecord run = FlightRecord::ReadFile(path);
+    EXPECT_EQ(LevelReplay::Run(run).replayedHash, run.hash);
+  }
+}
+
 // The flight ended and the player plays the level again from the restart panel: the new flight
 // is a run of its own, kept as the last run, and replays to its own end. A plane wrecked on its
 // root loses its saved file, and the level flies the premade plane instead: that flight is

@@ -52,7 +52,43 @@ btDefaultCollisionConstructionInfo PoolSizes() {
   return info;
 }
 
+// Where a manifold stands in the solver's order: the broadphase ids of its two objects. A
+// compound's touching child pairs each have a manifold; among themselves they keep Bullet's
+// order, which follows only when each began to touch.
+struct ManifoldOrderKey {
+  int uid0, uid1;
+  bool operator<(const ManifoldOrderKey& o) const { return uid0 != o.uid0 ? uid0 < o.uid0 : uid1 < o.uid1; }
+};
+
+int ProxyId(const btCollisionObject* o) {
+  const btBroadphaseProxy* p = o ? o->getBroadphaseHandle() : nullptr;
+  return p ? p->m_uniqueId : -1;
+}
+
+ManifoldOrderKey OrderKeyOf(const btPersistentManifold& m) {
+  const int a = ProxyId(m.getBody0());
+  const int b = ProxyId(m.getBody1());
+  return a < b ? ManifoldOrderKey{a, b} : ManifoldOrderKey{b, a};
+}
+
 }  // namespace
+
+void OrderedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
+                                                  const btDispatcherInfo& info, btDispatcher* dispatcher) {
+  btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
+  const int n = m_manifoldsPtr.size();
+  if (n < 2) return;
+  // Insertion sort: a handful of manifolds, mostly in order already from the step before; stable,
+  // and it allocates nothing.
+  for (int i = 1; i < n; ++i) {
+    btPersistentManifold* m = m_manifoldsPtr[i];
+    const ManifoldOrderKey key = OrderKeyOf(*m);
+    int j = i;
+    for (; j > 0 && key < OrderKeyOf(*m_manifoldsPtr[j - 1]); --j) m_manifoldsPtr[j] = m_manifoldsPtr[j - 1];
+    m_manifoldsPtr[j] = m;
+  }
+  for (int i = 0; i < n; ++i) m_manifoldsPtr[i]->m_index1a = i;
+}
 
 WorldImpl::WorldImpl(Scene& /*scene*/)
     : filter_(std::make_unique<PairFilter>()),
