@@ -173,20 +173,53 @@ int RunFly(const SimArguments& arguments) {
   manager.SimulatePhysics(true, options.velocity, root, true);
   // As the launch point does: guns and whatever else waits for the throw hear of it.
   EventAggregator::Instance().PlaneLaunchedEvent.Invoke(root);
-  const PlaneRootPhysics& physics = *root->GetComponent<PlaneRootPhysics>();
-  const Rigidbody& body = *root->GetComponent<Rigidbody>();
+  // A plane that breaks up entirely is cleared away, root and all: the flight ends there, with
+  // the plane as it was last seen.
+  const Handle<SceneObject> rootHandle(root);
+  const Handle<PlaneRootPhysics> physicsHandle(root->GetComponent<PlaneRootPhysics>());
+  const Handle<Rigidbody> bodyHandle(root->GetComponent<Rigidbody>());
 
   Vec2 previous(0);
   float maxAltitude = root->GetTransform().Position().y;
   double distance = 0;
+  Vec3 lastPosition = root->GetTransform().Position();
+  Vec3 lastVelocity(0);
+  float lastRotation = WrapDegrees180(root->GetTransform().EulerAngles().z);
+  Json lost = Json::array();
+  Json parts = Json::array();
+  const auto takeParts = [&] {
+    const PlaneRootPhysics* physics = physicsHandle.Get();
+    if (!physics) return;
+    lost = Json::array();
+    parts = Json::array();
+    for (std::size_t i = 0; i < physics->GatheredPartCount(); ++i) {
+      const PlaneRootPhysics::PartState state = physics->GatheredPart(i);
+      const PlanePart* part = state.part.Get();
+      if (!part) continue;
+      if (!state.inBody) lost.push_back(part->data.PartID);
+      Json entry = Json::object();
+      entry["PartID"] = part->data.PartID;
+      entry["Durability"] = ToJsonValue(part->data.Durability);
+      parts.push_back(std::move(entry));
+    }
+  };
+  takeParts();
   for (long long step = 0; step < options.steps; ++step) {
     Engine::Get().Frame(0);
-    if (trace) trace << TraceLine(step, physics) << '\n';
-    const Vec3 p = root->GetTransform().Position();
+    const SceneObject* r = rootHandle.Get();
+    const PlaneRootPhysics* physics = physicsHandle.Get();
+    const Rigidbody* body = bodyHandle.Get();
+    if (!r || !physics || !body) break;
+    if (trace) trace << TraceLine(step, *physics) << '\n';
+    const Vec3 p = r->GetTransform().Position();
     const Vec2 now(p.x, p.y);
     distance += glm::length(now - previous);
     previous = now;
     maxAltitude = std::max(maxAltitude, p.y);
+    lastPosition = p;
+    lastVelocity = body->Velocity();
+    lastRotation = WrapDegrees180(r->GetTransform().EulerAngles().z);
+    takeParts();
   }
   if (trace) {
     trace.flush();
@@ -196,26 +229,12 @@ int RunFly(const SimArguments& arguments) {
   Json report = Json::object();
   report["steps"] = options.steps;
   report["time"] = ToJsonValue(static_cast<float>(static_cast<double>(options.steps) * kStep));
-  const Vec3 p = root->GetTransform().Position();
-  const Vec3 v = body.Velocity();
-  report["position"] = Pair(Vec2(p.x, p.y));
-  report["velocity"] = Pair(Vec2(v.x, v.y));
-  report["rotation"] = ToJsonValue(WrapDegrees180(root->GetTransform().EulerAngles().z));
+  report["position"] = Pair(Vec2(lastPosition.x, lastPosition.y));
+  report["velocity"] = Pair(Vec2(lastVelocity.x, lastVelocity.y));
+  report["rotation"] = ToJsonValue(lastRotation);
   report["maxAltitude"] = ToJsonValue(maxAltitude);
   report["distance"] = ToJsonValue(static_cast<float>(distance));
   report["shots"] = shots;
-  Json lost = Json::array();
-  Json parts = Json::array();
-  for (std::size_t i = 0; i < physics.GatheredPartCount(); ++i) {
-    const PlaneRootPhysics::PartState state = physics.GatheredPart(i);
-    const PlanePart* part = state.part.Get();
-    if (!part) continue;
-    if (!state.inBody) lost.push_back(part->data.PartID);
-    Json entry = Json::object();
-    entry["PartID"] = part->data.PartID;
-    entry["Durability"] = ToJsonValue(part->data.Durability);
-    parts.push_back(std::move(entry));
-  }
   report["lostParts"] = std::move(lost);
   report["parts"] = std::move(parts);
   std::printf("%s\n", WriteJson(report).c_str());
