@@ -204,6 +204,7 @@ int RunFly(const SimArguments& arguments) {
     }
   };
   takeParts();
+  long long flown = 0;  // steps flown: all asked for, unless the plane was cleared away first
   for (long long step = 0; step < options.steps; ++step) {
     Engine::Get().Frame(0);
     const SceneObject* r = rootHandle.Get();
@@ -220,6 +221,7 @@ int RunFly(const SimArguments& arguments) {
     lastVelocity = body->Velocity();
     lastRotation = WrapDegrees180(r->GetTransform().EulerAngles().z);
     takeParts();
+    flown = step + 1;
   }
   if (trace) {
     trace.flush();
@@ -227,8 +229,8 @@ int RunFly(const SimArguments& arguments) {
   }
 
   Json report = Json::object();
-  report["steps"] = options.steps;
-  report["time"] = ToJsonValue(static_cast<float>(static_cast<double>(options.steps) * kStep));
+  report["steps"] = flown;
+  report["time"] = ToJsonValue(static_cast<float>(static_cast<double>(flown) * kStep));
   report["position"] = Pair(Vec2(lastPosition.x, lastPosition.y));
   report["velocity"] = Pair(Vec2(lastVelocity.x, lastVelocity.y));
   report["rotation"] = ToJsonValue(lastRotation);

@@ -2,7 +2,9 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -52,43 +54,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
   return info;
 }
 
-// Where a manifold stands in the solver's order: the broadphase ids of its two objects. A
-// compound's touching child pairs each have a manifold; among themselves they keep Bullet's
-// order, which follows only when each began to touch.
-struct ManifoldOrderKey {
-  int uid0, uid1;
-  bool operator<(const ManifoldOrderKey& o) const { return uid0 != o.uid0 ? uid0 < o.uid0 : uid1 < o.uid1; }
-};
-
-int ProxyId(const btCollisionObject* o) {
-  const btBroadphaseProxy* p = o ? o->getBroadphaseHandle() : nullptr;
-  return p ? p->m_uniqueId : -1;
-}
-
-ManifoldOrderKey OrderKeyOf(const btPersistentManifold& m) {
-  const int a = ProxyId(m.getBody0());
-  const int b = ProxyId(m.getBody1());
-  return a < b ? ManifoldOrderKey{a, b} : ManifoldOrderKey{b, a};
-}
-
 }  // namespace
-
-void OrderedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCache,
-                                                  const btDispatcherInfo& info, btDispatcher* dispatcher) {
-  btCollisionDispatcher::dispatchAllCollisionPairs(pairCache, info, dispatcher);
-  const int n = m_manifoldsPtr.size();
-  if (n < 2) return;
-  // Insertion sort: a handful of manifolds, mostly in order already from the step before; stable,
-  // and it allocates nothing.
-  for (int i = 1; i < n; ++i) {
-    btPersistentManifold* m = m_manifoldsPtr[i];
-    const ManifoldOrderKey key = OrderKeyOf(*m);
-    int j = i;
-    for (; j > 0 && key < OrderKeyOf(*m_manifoldsPtr[j - 1]); --j) m_manifoldsPtr[j] = m_manifoldsPtr[j - 1];
-    m_manifoldsPtr[j] = m;
-  }
-  for (int i = 0; i < n; ++i) m_manifoldsPtr[i]->m_index1a = i;
-}
 
 WorldImpl::WorldImpl(Scene& /*scene*/)
     : filter_(std::make_unique<PairFilter>()),
@@ -258,6 +224,37 @@ void WorldImpl::ApplyMotion(BodyRecord& b) {
     b.body->activate(true);
   }
   dirty_ = true;
+}
+
+void WorldImpl::ForgetHistory() {
+  Sync();
+  btCollisionObjectArray& objects = world_.getCollisionObjectArray();
+  struct Proxy {
+    btVector3 min, max;
+    int type, group, mask;
+  };
+  std::vector<Proxy> proxies(static_cast<std::size_t>(objects.size()));
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (!p) continue;
+    proxies[static_cast<std::size_t>(i)] = {p->m_aabbMin, p->m_aabbMax,
+                                            o->getCollisionShape()->getShapeType(), p->m_collisionFilterGroup,
+                                            p->m_collisionFilterMask};
+    broadphase_.destroyProxy(p, &dispatcher_);  // its pairs go, and their contacts
+    o->setBroadphaseHandle(nullptr);
+  }
+  // A broadphase as new (its counters and tree), its objects put back in the world's order with
+  // the boxes they had.
+  broadphase_.~btDbvtBroadphase();
+  new (&broadphase_) btDbvtBroadphase();
+  broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    const Proxy& p = proxies[static_cast<std::size_t>(i)];
+    o->setBroadphaseHandle(broadphase_.createProxy(p.min, p.max, p.type, o, p.group, p.mask, &dispatcher_));
+  }
+  // The game's own record of what touches stays: what touches now is found again next step.
 }
 
 void WorldImpl::SetGravity(const Vec3& g) {

@@ -220,20 +220,6 @@ class ContactTracker {
   std::size_t eventCount_ = 0;
 };
 
-// Bullet's dispatcher, handing the solver its contacts in an order of their own. Bullet keeps
-// them in the order the broadphase found the pairs, which depends on the broadphase tree's
-// history: on where objects were before (a plane dragged about before its throw, or set down
-// where the throw let it go), not on where they are. The solver works the contacts one after
-// another, so that order moves a step's result by rounding. Sorted after every collision pass by
-// the objects touching (their broadphase ids, given as they are made) and the shapes first in
-// touch, the same contacts give the same step, whatever came before.
-class OrderedDispatcher : public btCollisionDispatcher {
- public:
-  using btCollisionDispatcher::btCollisionDispatcher;
-  void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
-                                 btDispatcher* dispatcher) override;
-};
-
 class WorldImpl {
  public:
   explicit WorldImpl(Scene& scene);
@@ -262,6 +248,7 @@ class WorldImpl {
   void DeliverContacts() { contacts_.Deliver(); }
   void ShowInterpolated();
   void RestorePoses();
+  void ForgetHistory();  // World.cpp
 
   // ---- queries (Queries.cpp) ----
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, bool triggers,
@@ -310,7 +297,7 @@ class WorldImpl {
 
   std::unique_ptr<btOverlapFilterCallback> filter_;  // outlives the world that calls it
   btDefaultCollisionConfiguration config_;
-  OrderedDispatcher dispatcher_;
+  btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_;
