@@ -86,6 +86,7 @@ void WorldImpl::Add(Collider& col) {
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &col;
   rec->id = col.RegistryId();
+  rec->order = ++collidersTaken_;
   rec->kind = col.Shape();
   rec->slot = colliders_.size();
   rec->layer = col.Object().Layer();
@@ -231,16 +232,20 @@ void WorldImpl::ForgetHistory() {
   btCollisionObjectArray& objects = world_.getCollisionObjectArray();
   struct Proxy {
     btVector3 min, max;
-    int type, group, mask;
+    int type = 0, group = 0, mask = 0;
+    bool had = false;
   };
   std::vector<Proxy> proxies(static_cast<std::size_t>(objects.size()));
   for (int i = 0; i < objects.size(); ++i) {
     btCollisionObject* o = objects[i];
     btBroadphaseProxy* p = o->getBroadphaseHandle();
     if (!p) continue;
-    proxies[static_cast<std::size_t>(i)] = {p->m_aabbMin, p->m_aabbMax,
-                                            o->getCollisionShape()->getShapeType(), p->m_collisionFilterGroup,
-                                            p->m_collisionFilterMask};
+    proxies[static_cast<std::size_t>(i)] = {p->m_aabbMin,
+                                            p->m_aabbMax,
+                                            o->getCollisionShape()->getShapeType(),
+                                            p->m_collisionFilterGroup,
+                                            p->m_collisionFilterMask,
+                                            true};
     broadphase_.destroyProxy(p, &dispatcher_);  // its pairs go, and their contacts
     o->setBroadphaseHandle(nullptr);
   }
@@ -252,6 +257,7 @@ void WorldImpl::ForgetHistory() {
   for (int i = 0; i < objects.size(); ++i) {
     btCollisionObject* o = objects[i];
     const Proxy& p = proxies[static_cast<std::size_t>(i)];
+    if (!p.had) continue;
     o->setBroadphaseHandle(broadphase_.createProxy(p.min, p.max, p.type, o, p.group, p.mask, &dispatcher_));
   }
   // The game's own record of what touches stays: what touches now is found again next step.
