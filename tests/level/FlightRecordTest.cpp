@@ -159,8 +159,9 @@ TEST_F(FlightRecordTest, ARecordedRunReplaysToTheSameEndAndChangesNothing) {
 // Throws that once missed their hash, and some beside them: every recorded flight replays to its
 // own end, whatever the plane went through before it was let go. Dragged out and back in the
 // flight, set down where it was let go in the replay: the plane's last bit of rotation, its mass
-// centre measured from there, and the broadphase's history (the order the solver takes the
-// contacts in) must not tell the two apart.
+// centre measured from there, the broadphase's history (the order the solver takes the contacts
+// in) and the registry ids the process reused (the order contacts are told in) must not tell the
+// two apart.
 struct ExactThrow {
   const char* level;
   const char* plane;
