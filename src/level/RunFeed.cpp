@@ -20,7 +20,13 @@ std::string RunFeed::Release(const FlightRecord& run, ShootLaunchControl& launch
   const std::vector<PartAcceleration*> measured = root->GetComponentsInChildren<PartAcceleration>(true);
   if (measured.size() != run.partMotions.size())
     return "the run's plane is not the plane its record describes";
-  root->GetTransform().SetPositionAndRotation(run.releasePosition, run.releaseRotation);
+  // The plane's own placement to the bit, as it was let go (its rotation not normalised again):
+  // its mass centre and inertia are measured from there, and one last bit of the rotation
+  // changes the whole flight.
+  if (root->Parent())
+    root->GetTransform().SetPositionAndRotation(run.releasePosition, run.releaseRotation);
+  else
+    root->GetTransform().RestoreLocalPose(run.releasePosition, run.releaseRotation);
   for (std::size_t i = 0; i < measured.size(); ++i) {
     const PartMotion& m = run.partMotions[i];
     measured[i]->lastPosition = m.lastPosition;

@@ -16,6 +16,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/ui/Text.h"
 #include "shared/EventAggregator.h"
@@ -181,6 +182,9 @@ void ShootLaunchControl::Release(SceneObject& plane, Vec3 velocity) {
     recorder->OnRelease(plane, velocity);
   ActivePlaneManager::Instance().SimulatePhysics(true, Vec2(velocity.x, velocity.y), &plane,
                                                  publishActivePlaneChanged);
+  // The flight starts from the world as it is, not from how the plane got there: dragged about
+  // in the player's throw, set down where the throw let it go in a replay.
+  if (Scene* scene = GetScene()) scene->GetSystem<PhysicsWorld>().ForgetHistory();
   launched_ = true;
   EventAggregator::Instance().PlaneLaunchedEvent.Invoke(&plane);
   CurrentTouchMode::Instance().SetTouchMode(TouchMode::Default, nullptr);

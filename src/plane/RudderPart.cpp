@@ -42,7 +42,7 @@ void RudderPart::Start() {
   SetDefaultRudderModificationFromLocalRotation();
 }
 
-void RudderPart::Update() {
+void RudderPart::AfterFixedStep() {
   PlanePart* part = planePart.Get();
   if (!part || part->data.UIAxisName.empty()) return;
   float value = axis_.Read(part->data.UIAxisName);

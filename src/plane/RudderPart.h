@@ -40,7 +40,9 @@ class RudderPart : public Component {
   void Reflect(FieldVisitor& v) override { v("maxAngle", maxAngle); }
   void OnEnable() override;
   void Start() override;
-  void Update() override;
+  // Follows its bound control once per physics step, after the step: the next step flies with it,
+  // whatever number of steps a frame runs.
+  void AfterFixedStep() override;
 
   void SetData(RudderPartData newData) { data = std::move(newData); }
   const RudderPartData& GetLatestData() const { return data; }

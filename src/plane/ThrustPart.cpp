@@ -32,7 +32,7 @@ void ThrustPart::SetData(ThrustPartData newData) {
   currentFuel = data.MaxFuel;
 }
 
-void ThrustPart::Update() {
+void ThrustPart::AfterFixedStep() {
   if (currentFuel <= 0) {
     currentThrustForce = 0;
     currentThrustPercentage = 0;

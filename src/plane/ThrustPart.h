@@ -37,7 +37,9 @@ class ThrustPart : public Component {
 
   void Reflect(FieldVisitor& v) override { v("fuelConsumption", fuelConsumption); }
   void Awake() override;
-  void Update() override;
+  // Reads its bound control and burns fuel once per physics step, after the step (the next step
+  // pushes with it), whatever number of steps a frame runs.
+  void AfterFixedStep() override;
 
   // Replaces the record and fills the tank (currentFuel = MaxFuel).
   void SetData(ThrustPartData newData);

@@ -67,6 +67,29 @@ TEST_F(SkywrightSimFlyTest, AShippedPlaneFliesWithoutADataFolder) {
   EXPECT_EQ(ParseJson(run.out)["steps"], 50);
 }
 
+// Thrown steeply into the ground the Dart breaks up entirely and is cleared away, root and all:
+// the flight ends there, reported as the plane was last seen, its trace one line per step flown.
+TEST_F(SkywrightSimFlyTest, APlaneThatBreaksUpEntirelyEndsItsFlightThere) {
+  const std::string trace = folder_.File("wreck.jsonl");
+  const SimRun run = testing::RunProgram(
+      SKYWRIGHT_SIM_PATH, "SKYWRIGHT_RESOURCES='" + std::string(SW_RESOURCE_DIR) + "'",
+      "fly '" + std::string(SW_RESOURCE_DIR) +
+          "/PremadePlanes/Dart.json' --seconds 20 --ground -2 --angle -60 --velocity 30,-30 --trace '" +
+          trace + "'",
+      folder_.File("stderr.txt"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Json report = ParseJson(run.out);
+  const int steps = report["steps"].get<int>();
+  EXPECT_GT(steps, 0);
+  EXPECT_LT(steps, 1000);
+  EXPECT_FLOAT_EQ(F(report["time"]), static_cast<float>(steps) * 0.02f);
+  EXPECT_GT(F(report["position"][1]), -3);  // stopped at the ground
+  // The step that cleared the plane away is counted but has no trace line: nothing was left.
+  ASSERT_TRUE(report.contains("destroyedAtStep")) << run.out;
+  EXPECT_EQ(report["destroyedAtStep"].get<int>(), steps - 1);
+  EXPECT_EQ(Lines(fs::ReadText(trace)).size(), static_cast<std::size_t>(steps - 1));
+}
+
 TEST_F(SkywrightSimFlyTest, FlyReportsWhereThePlaneWent) {
   const Json report = Fly("--velocity 12,0 --steps 50");
   std::vector<std::string> keys;

@@ -19,6 +19,7 @@
 #include "level/ShootLaunchControl.h"
 #include "plane/PlanePart.h"
 #include "platform/core/Record.h"
+#include "platform/input/VirtualAxes.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 
@@ -153,6 +154,76 @@ TEST_F(FlightRecordTest, ARecordedRunReplaysToTheSameEndAndChangesNothing) {
     EXPECT_EQ(PlayerDataPersistence::Instance().GetCrystalsCurrency(), crystals);
     EXPECT_EQ(fs::ReadBytes(FlightRecorder::LastRunPath(c.level)), fs::ReadBytes(path));
   }
+}
+
+// Throws that once missed their hash, and some beside them: every recorded flight replays to its
+// own end, whatever the plane went through before it was let go. Dragged out and back in the
+// flight, set down where it was let go in the replay: the plane's last bit of rotation, its mass
+// centre measured from there, the broadphase's history (the order the solver takes the contacts
+// in) and the registry ids the process reused (the order contacts are told in) must not tell the
+// two apart.
+struct ExactThrow {
+  const char* level;
+  const char* plane;
+  LevelThrow toss;
+  Axes axes;
+};
+const ExactThrow kExactThrows[] = {
+    {"Level1-1", "Dart", {70, 0.3f}, {}},
+    {"Level1-1", "Dart", {65, 0.3f}, {}},
+    {"Level1-2", "Dart", {30, 0.6f}, {{"VerticalStick1", 0.3f}}},
+    {"Level1-4", "Interceptor", {45, 0.8f}, {{"VerticalStick1", 0.3f}}},
+    {"Level2-1", "Biplane", {10, 1}, {{"VerticalStick1", 0.3f}}},
+    {"Level2-3", "Biplane", {70, 0.3f}, {{"VerticalStick1", 0.3f}}},
+    {"Level2-3", "Biplane", {30, 0.6f}, {{"VerticalStick1", 0.3f}}},
+    {"Level2-3", "Interceptor", {70, 0.3f}, {{"VerticalStick1", 0.3f}}},
+};
+
+TEST_F(FlightRecordTest, EveryThrowReplaysToItsOwnEnd) {
+  for (const ExactThrow& c : kExactThrows) {
+    SCOPED_TRACE(std::string(c.level) + " " + c.plane + " " + std::to_string(c.toss.angleDegrees) + "/" +
+                 std::to_string(c.toss.power));
+    const std::string path = data_.File("exact.skyrun");
+    PlayAndRecord(c.level, c.plane, c.toss, c.axes, path);
+    const FlightRecord run = FlightRecord::ReadFile(path);
+    EXPECT_EQ(LevelReplay::Run(run).replayedHash, run.hash);
+  }
+}
+
+// The windowed game runs as many physics steps in a frame as the frame's time needs: none, one or
+// several. Rudders and motors follow their controls once per step, so a flight flown in frames of
+// any length, the stick and the throttle moving between frames, replays one step a frame to the
+// same end.
+TEST_F(FlightRecordTest, AFlightInFramesOfAnyLengthReplaysOneStepAFrame) {
+  LevelPlayOptions options;
+  options.level = "Level1-1";
+  options.plane = ShippedPlane("Biplane");
+  options.toss = LevelThrow{20, 0.5f};
+  options.seconds = 0;  // the throw only: the flight is flown here
+  options.waitForDialog = false;
+  LevelPlay::Run(options);
+  Engine& engine = Engine::Get();
+  const Handle<FlightRecorder> recorder(engine.ActiveScene().FindComponent<FlightRecorder>());
+  ASSERT_TRUE(recorder.Get() && recorder.Get()->HasReleased());
+  recorder.Get()->stopAfterSteps = 600;
+  engine.SetFixedStepMode(false);
+  // Frame lengths running 1, 0, 3, 0, 2, 1 and 0 steps of 0.02 s.
+  const float frames[] = {0.02f, 0.004f, 0.058f, 0.001f, 0.045f, 0.016f, 0.f};
+  const float sticks[] = {0.f, 1.f, -0.6f, 0.3f, -1.f};
+  for (int i = 0; i < 3000 && recorder.Get() && !recorder.Get()->Finished(); ++i) {
+    VirtualAxes::Set("VerticalStick1", sticks[(i / 3) % std::size(sticks)]);
+    VirtualAxes::Set("HorizontalStick2", (i / 7) % 2 == 0 ? 1.f : 0.25f);
+    Input::Get().SetScreenSize(Screen::Width(), Screen::Height());
+    Input::Get().NewFrame(Time::UnscaledTime());
+    engine.Frame(frames[i % std::size(frames)]);
+  }
+  engine.SetFixedStepMode(true);
+  VirtualAxes::Set("VerticalStick1", 0);
+  VirtualAxes::Set("HorizontalStick2", 0);
+  ASSERT_TRUE(recorder.Get() && recorder.Get()->Finished());
+  const FlightRecord run = *recorder.Get()->Finished();
+  EXPECT_GT(run.changes.size(), 20u);
+  EXPECT_EQ(LevelReplay::Run(run).replayedHash, run.hash);
 }
 
 // The flight ended and the player plays the level again from the restart panel: the new flight

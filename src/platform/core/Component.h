@@ -7,8 +7,8 @@
 //   2. OnEnable   after Awake, and whenever the component or its object becomes active again.
 //   3. Start      once, before the component's first FixedUpdate or Update.
 //   4. per frame: FixedUpdate for every fixed step the frame's game time needs (then the physics
-//                 step, then contact and trigger calls), Update, routines, delayed calls,
-//                 LateUpdate.
+//                 step, then contact and trigger calls, then AfterFixedStep), Update, routines,
+//                 delayed calls, LateUpdate.
 //   5. OnDisable  when the component or its object is deactivated, and before destruction.
 //   6. OnDestroy  once, at the end of the frame in which it was destroyed (or when its scene is
 //                 unloaded). Its subscriptions are dropped right after, its handle reads as none.
@@ -99,6 +99,10 @@ class Component {
   virtual void Update() {}
   virtual void LateUpdate() {}
   virtual void FixedUpdate() {}
+  // Closes every fixed step, after the physics step and its contact calls: where what steers the
+  // simulation (a rudder following its stick) is set for the next step, however many steps a
+  // frame runs.
+  virtual void AfterFixedStep() {}
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnCollisionStay(const Collision&) {}
@@ -106,12 +110,14 @@ class Component {
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
 
-  // Which of FixedUpdate, Update and LateUpdate this component's type overrides (kPhase... bits):
+  // Which of FixedUpdate, Update, LateUpdate and AfterFixedStep this component's type overrides
+  // (kPhase... bits):
   // the scene calls each only on the components that have it, so the many parts that only hold
   // data cost nothing per frame. Declared by SW_COMPONENT for its own type; any other type (one
   // derived without the macro) gets every call, as it would without the lists.
-  static constexpr unsigned kPhaseFixedUpdate = 1, kPhaseUpdate = 2, kPhaseLateUpdate = 4;
-  static constexpr unsigned kEveryPhase = 7;
+  static constexpr unsigned kPhaseFixedUpdate = 1, kPhaseUpdate = 2, kPhaseLateUpdate = 4,
+                            kPhaseAfterFixedStep = 8;
+  static constexpr unsigned kEveryPhase = 15;
   virtual unsigned CalledPhases() const { return kEveryPhase; }
 
  private:
@@ -131,18 +137,19 @@ class Component {
 // Declares a component type's name (and the frame calls it overrides: a member pointer to a hook
 // the type does not override still has the type of Component's own). Put it in the public part of
 // the class body.
-#define SW_COMPONENT(Type)                                                               \
-  static constexpr const char* kTypeName = #Type;                                        \
-  const char* TypeName() const override {                                                \
-    return kTypeName;                                                                    \
-  }                                                                                      \
-  unsigned CalledPhases() const override {                                               \
-    using Hook_ = void (::sw::Component::*)();                                           \
-    constexpr unsigned phases =                                                          \
-        (std::is_same_v<decltype(&Type::FixedUpdate), Hook_> ? 0u : kPhaseFixedUpdate) | \
-        (std::is_same_v<decltype(&Type::Update), Hook_> ? 0u : kPhaseUpdate) |           \
-        (std::is_same_v<decltype(&Type::LateUpdate), Hook_> ? 0u : kPhaseLateUpdate);    \
-    return typeid(*this) == typeid(Type) ? phases : kEveryPhase;                         \
+#define SW_COMPONENT(Type)                                                                    \
+  static constexpr const char* kTypeName = #Type;                                             \
+  const char* TypeName() const override {                                                     \
+    return kTypeName;                                                                         \
+  }                                                                                           \
+  unsigned CalledPhases() const override {                                                    \
+    using Hook_ = void (::sw::Component::*)();                                                \
+    constexpr unsigned phases =                                                               \
+        (std::is_same_v<decltype(&Type::FixedUpdate), Hook_> ? 0u : kPhaseFixedUpdate) |      \
+        (std::is_same_v<decltype(&Type::Update), Hook_> ? 0u : kPhaseUpdate) |                \
+        (std::is_same_v<decltype(&Type::LateUpdate), Hook_> ? 0u : kPhaseLateUpdate) |        \
+        (std::is_same_v<decltype(&Type::AfterFixedStep), Hook_> ? 0u : kPhaseAfterFixedStep); \
+    return typeid(*this) == typeid(Type) ? phases : kEveryPhase;                              \
   }
 
 }  // namespace sw

@@ -21,6 +21,7 @@ Scene::~Scene() {
   invocations_.clear();
   live_.clear();
   fixedLive_.clear();
+  afterStepLive_.clear();
   updateLive_.clear();
   lateLive_.clear();
   systemIndex_.clear();
@@ -245,6 +246,7 @@ void Scene::WakeComponent(Component& c) {
     if (phases & Component::kPhaseFixedUpdate) fixedLive_.push_back({&c, c.id_});
     if (phases & Component::kPhaseUpdate) updateLive_.push_back({&c, c.id_});
     if (phases & Component::kPhaseLateUpdate) lateLive_.push_back({&c, c.id_});
+    if (phases & Component::kPhaseAfterFixedStep) afterStepLive_.push_back({&c, c.id_});
     c.Awake();
   }
   if (c.enabled_ && c.object_->activeInHierarchy_ && !c.enabledCalled_) {
@@ -309,6 +311,14 @@ void Scene::RunFixedStep() {
     }
   }
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, t.fixedDeltaTime);
+  const std::size_t m = afterStepLive_.size();
+  {
+    const WalkGuard walk(walking_);
+    for (std::size_t i = 0; i < m; ++i) {
+      Component* c = afterStepLive_[i].component;
+      if (c->started_ && c->enabled_ && c->object_->activeInHierarchy_) c->AfterFixedStep();
+    }
+  }
   t.inFixedStep = false;
 }
 
@@ -487,7 +497,8 @@ void Scene::FlushDestroyed() {
   if (liveDirty_) {
     // Entries whose component is gone read as none in the registry.
     const auto gone = [](const LiveEntry& e) { return ObjectRegistry::Get(e.id) != e.component; };
-    for (auto* list : {&live_, &fixedLive_, &updateLive_, &lateLive_}) std::erase_if(*list, gone);
+    for (auto* list : {&live_, &fixedLive_, &updateLive_, &lateLive_, &afterStepLive_})
+      std::erase_if(*list, gone);
     liveDirty_ = false;
   }
 }

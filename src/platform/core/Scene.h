@@ -5,7 +5,8 @@
 // One frame (Scene::RunFrame), in this fixed order:
 //   1. Start for every component that has not started yet (and is active and enabled).
 //   2. Fixed steps, as many as the frame's game time needs: FixedUpdate of every component, then
-//      each system's FixedStep (the physics step and its contact calls).
+//      each system's FixedStep (the physics step and its contact calls), then AfterFixedStep of
+//      every component.
 //   3. Update of every component; systems' Update.
 //   4. Routines resume; delayed calls run.
 //   5. LateUpdate of every component; systems' LateUpdate (drawing).
@@ -179,7 +180,7 @@ class Scene {
   std::vector<LiveEntry> live_;  // awoken components, in wake order
   // The awoken components whose type has FixedUpdate, Update, LateUpdate, each in wake order (the
   // order live_ has them in): a frame walks only these, not every component.
-  std::vector<LiveEntry> fixedLive_, updateLive_, lateLive_;
+  std::vector<LiveEntry> fixedLive_, updateLive_, lateLive_, afterStepLive_;
   std::vector<ObjectId> startQueue_;  // awoken, not yet started
   std::vector<PendingDestroy> pendingDestroy_;
   std::vector<Invocation> invocations_;

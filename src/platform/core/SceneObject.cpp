@@ -58,6 +58,14 @@ void Transform::SetLocalRotation(const Quat& q) {
   MarkDirty();
 }
 
+void Transform::RestoreLocalPose(const Vec3& p, const Quat& q) {
+  localPosition_ = p;
+  localRotation_ = q;
+  NoteLocalChange();
+  dirty_ = false;
+  MarkDirty();
+}
+
 void Transform::SetLocalScale(const Vec3& s) {
   localScale_ = s;
   NoteLocalChange();

@@ -58,6 +58,10 @@ class Transform {
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
   const Vec3& LocalScale() const { return localScale_; }
   void SetLocalScale(const Vec3& s);
+  // Sets the local position and rotation to exactly these figures, the rotation taken as it is:
+  // puts back a placement this transform held, to the bit. (SetLocalRotation normalises, and
+  // normalising a unit quaternion again may move its last bit.)
+  void RestoreLocalPose(const Vec3& p, const Quat& q);
 
   Vec3 Position() const;
   // Position(), to the bit, without filling the world-matrix caches of this object and the

@@ -51,6 +51,10 @@ void PhysicsWorld::SyncTransforms() {
   impl_->Sync();
 }
 
+void PhysicsWorld::ForgetHistory() {
+  impl_->ForgetHistory();
+}
+
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
                            LayerMask layerMask, QueryTriggerInteraction triggers) {
   return impl_->Raycast(origin, direction, maxDistance, layerMask, HitTriggers(triggers), nullptr, hit);

@@ -41,6 +41,12 @@ class PhysicsWorld : public SceneSystem {
 
   // Brings Bullet up to date with the scene now (shapes, teleports).
   void SyncTransforms();
+  // Forgets how the world came to be as it is: every contact and the broadphase's history (its
+  // tree, built up by every move before; the order it finds new pairs in, and so the order the
+  // solver takes their contacts in, follows it). The world goes on as if made now with its
+  // objects where they are, so two worlds alike now step alike, whatever each went through
+  // before. Contacts touching now are found again in the next step, without their warm start.
+  void ForgetHistory();
 
   // The queries of Physics, against this world.
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,

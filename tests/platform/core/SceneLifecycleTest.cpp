@@ -33,6 +33,7 @@ class Recorder : public Component {
     ++fixedSteps;
     Calls().push_back(label + ".FixedUpdate");
   }
+  void AfterFixedStep() override { Calls().push_back(label + ".AfterFixedStep"); }
   void Update() override {
     ++updates;
     Calls().push_back(label + ".Update");
@@ -91,6 +92,7 @@ SW_REGISTER_COMPONENT(DataOnly)
 class DerivedWithoutDeclaration : public DataOnly {
  public:
   void FixedUpdate() override { Calls().push_back("d.FixedUpdate"); }
+  void AfterFixedStep() override { Calls().push_back("d.AfterFixedStep"); }
   void LateUpdate() override { Calls().push_back("d.LateUpdate"); }
 };
 
@@ -119,13 +121,14 @@ TEST_F(SceneTest, LifecycleRunsInTheDocumentedOrder) {
   Calls().clear();
   Engine::Get().SetFixedStepMode(true);
   Engine::Get().Frame(0);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.AfterFixedStep", "a.Update",
+                                               "a.LateUpdate"}));
   Calls().clear();
   scene().Destroy(o);
   EXPECT_TRUE(Calls().empty()) << "destruction waits for the end of the frame";
   Engine::Get().Frame(0);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate", "a.OnDisable",
-                                               "a.OnDestroy"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.FixedUpdate", "a.AfterFixedStep", "a.Update",
+                                               "a.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
 }
 
 TEST_F(SceneTest, EachFrameCallReachesTheComponentsThatHaveItInWakeOrder) {
@@ -144,16 +147,33 @@ TEST_F(SceneTest, EachFrameCallReachesTheComponentsThatHaveItInWakeOrder) {
   Engine::Get().Frame(0);
   Calls().clear();
   Engine::Get().Frame(0);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.FixedUpdate", "d.FixedUpdate", "b.FixedUpdate", "a.Update",
-                                               "u.Update", "b.Update", "a.LateUpdate", "d.LateUpdate",
-                                               "b.LateUpdate"}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{"a.FixedUpdate", "d.FixedUpdate", "b.FixedUpdate", "a.AfterFixedStep",
+                                      "d.AfterFixedStep", "b.AfterFixedStep", "a.Update", "u.Update",
+                                      "b.Update", "a.LateUpdate", "d.LateUpdate", "b.LateUpdate"}));
   // A destroyed component leaves every list it was in.
   scene().Destroy(o);
   Engine::Get().Frame(0);
   Calls().clear();
   Engine::Get().Frame(0);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update",
-                                               "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.FixedUpdate", "b.FixedUpdate", "a.AfterFixedStep",
+                                               "b.AfterFixedStep", "a.Update", "b.Update", "a.LateUpdate",
+                                               "b.LateUpdate"}));
+}
+
+// Every fixed step of a frame closes with AfterFixedStep, however many steps the frame runs.
+TEST_F(SceneTest, AfterFixedStepClosesEveryStepOfAFrame) {
+  AddRecorder("a");
+  Engine::Get().SetFixedStepMode(false);
+  Engine::Get().Frame(0.001f);  // starts, runs no step
+  Calls().clear();
+  Engine::Get().Frame(3 * Time::FixedDeltaTime());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.FixedUpdate", "a.AfterFixedStep", "a.FixedUpdate",
+                                               "a.AfterFixedStep", "a.FixedUpdate", "a.AfterFixedStep",
+                                               "a.Update", "a.LateUpdate"}));
+  Calls().clear();
+  Engine::Get().Frame(0.001f);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
 }
 
 struct StepCase {

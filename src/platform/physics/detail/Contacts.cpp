@@ -14,10 +14,6 @@ namespace {
 // breaking threshold, 0.02, before it drops them). Points the solver pushed on always count.
 constexpr float kContactOffset = 0.01f;
 
-bool Less(const ObjectId& a, const ObjectId& b) {
-  return std::tie(a.index, a.generation) < std::tie(b.index, b.generation);
-}
-
 Motion MotionOf(const ColliderRecord& c) {
   if (c.childIndex >= 0 && c.body) return c.body->tag.motion;
   return c.tag.motion;
@@ -41,8 +37,7 @@ void CallComponents(const Handle<SceneObject>& target, Call&& call) {
 }  // namespace
 
 bool ContactTracker::Key::operator<(const Key& o) const {
-  if (a == o.a) return Less(b, o.b);
-  return Less(a, o.a);
+  return a != o.a ? a < o.a : b < o.b;
 }
 
 ContactTracker::Side ContactTracker::SideOf(const ColliderRecord& c) {
@@ -119,10 +114,10 @@ void ContactTracker::Collect(btCollisionDispatcher& dispatcher, std::uint64_t st
       if (trigger ? !c0->body && !c1->body
                   : MotionOf(*c0) != Motion::Dynamic && MotionOf(*c1) != Motion::Dynamic)
         continue;
-      const bool swap = Less(c1->id, c0->id);
+      const bool swap = c1->order < c0->order;
       ColliderRecord* a = swap ? c1 : c0;
       ColliderRecord* b = swap ? c0 : c1;
-      const Key key{a->id, b->id};
+      const Key key{a->order, b->order};
       auto [it, inserted] = touchIndex_.try_emplace(key, touches_.size());
       if (inserted) touches_.push_back({key, a, b, trigger});
       if (trigger) continue;

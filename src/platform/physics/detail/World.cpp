@@ -2,7 +2,9 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -84,6 +86,7 @@ void WorldImpl::Add(Collider& col) {
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &col;
   rec->id = col.RegistryId();
+  rec->order = ++collidersTaken_;
   rec->kind = col.Shape();
   rec->slot = colliders_.size();
   rec->layer = col.Object().Layer();
@@ -230,6 +233,42 @@ void WorldImpl::ApplyMotion(BodyRecord& b) {
     b.body->activate(true);
   }
   dirty_ = true;
+}
+
+void WorldImpl::ForgetHistory() {
+  Sync();
+  btCollisionObjectArray& objects = world_.getCollisionObjectArray();
+  struct Proxy {
+    btVector3 min, max;
+    int type = 0, group = 0, mask = 0;
+    bool had = false;
+  };
+  std::vector<Proxy> proxies(static_cast<std::size_t>(objects.size()));
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (!p) continue;
+    proxies[static_cast<std::size_t>(i)] = {p->m_aabbMin,
+                                            p->m_aabbMax,
+                                            o->getCollisionShape()->getShapeType(),
+                                            p->m_collisionFilterGroup,
+                                            p->m_collisionFilterMask,
+                                            true};
+    broadphase_.destroyProxy(p, &dispatcher_);  // its pairs go, and their contacts
+    o->setBroadphaseHandle(nullptr);
+  }
+  // A broadphase as new (its counters and tree), its objects put back in the world's order with
+  // the boxes they had.
+  broadphase_.~btDbvtBroadphase();
+  new (&broadphase_) btDbvtBroadphase();
+  broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  for (int i = 0; i < objects.size(); ++i) {
+    btCollisionObject* o = objects[i];
+    const Proxy& p = proxies[static_cast<std::size_t>(i)];
+    if (!p.had) continue;
+    o->setBroadphaseHandle(broadphase_.createProxy(p.min, p.max, p.type, o, p.group, p.mask, &dispatcher_));
+  }
+  // The game's own record of what touches stays: what touches now is found again next step.
 }
 
 void WorldImpl::SetGravity(const Vec3& g) {

@@ -54,6 +54,9 @@ inline const ObjectTag* TagOf(const btCollisionObject* o) {
 struct ColliderRecord {
   Collider* collider = nullptr;  // valid as long as the record exists
   ObjectId id;
+  // The how-manieth collider this world took: what contacts are ordered by. Registry ids are
+  // reused as objects go, so their order follows everything the process did before; this does not.
+  std::uint64_t order = 0;
   ColliderShape kind = ColliderShape::Box;
   std::size_t slot = 0;  // index in WorldImpl::colliders
   ObjectTag tag;
@@ -176,7 +179,7 @@ class ContactTracker {
 
  private:
   struct Key {
-    ObjectId a, b;
+    std::uint64_t a, b;  // the colliders' ColliderRecord::order
     bool operator<(const Key& o) const;
   };
   struct Side {
@@ -249,6 +252,7 @@ class WorldImpl {
   void DeliverContacts() { contacts_.Deliver(); }
   void ShowInterpolated();
   void RestorePoses();
+  void ForgetHistory();  // World.cpp
 
   // ---- queries (Queries.cpp) ----
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, bool triggers,
@@ -329,6 +333,7 @@ class WorldImpl {
   std::uint64_t layerAssignmentSeen_ = ~std::uint64_t{0};  // LayerAssignmentVersion() at the last sync
   bool layersAssigned_ = true;                             // some object's layer was set since the last sync
   std::uint64_t steps_ = 0;
+  std::uint64_t collidersTaken_ = 0;
   Vec3 gravity_{0, -9.81f, 0};
   ContactTracker contacts_;
 };
