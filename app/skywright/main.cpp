@@ -28,7 +28,9 @@
 
 namespace {
 constexpr const char* kStartupScene = "Startup";
-}
+// The time after a frame's own Frame that frames asked to run undrawn may take.
+constexpr std::chrono::milliseconds kUndrawnFrameBudget{25};
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace sw;
@@ -125,6 +127,15 @@ int main(int argc, char** argv) {
       EventPump::Pump();
       ui.BeforeFrame();  // UI and input
       engine.Frame(dt);
+      // Frames the game asked to run before this one is drawn (a watched run catching up to the
+      // moment chosen on its bar), within a share of a drawn frame's time; the rest next time.
+      const auto undrawnUntil = std::chrono::steady_clock::now() + kUndrawnFrameBudget;
+      while (!engine.QuitRequested() && std::chrono::steady_clock::now() < undrawnUntil &&
+             engine.TakeUndrawnFrame()) {
+        ui.BeforeUndrawnFrame();
+        engine.Frame(0);
+      }
+      engine.AskUndrawnFrames(0);
       const bool lastFrame = engine.QuitRequested() || frame + 1 == options.frames;
       if (window) {
         Renderer::Render(engine.ActiveScene());

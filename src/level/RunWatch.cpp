@@ -20,6 +20,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "shared/ConfirmationDialog.h"
 #include "shared/EventAggregator.h"
@@ -44,6 +45,17 @@ BeforeWatch& Before() {
   static BeforeWatch before;
   return before;
 }
+// A moment to go to in the level loaded again for it: an earlier one than the watch showed.
+struct SeekAcross {
+  std::string level;
+  RunKind kind = RunKind::Best;
+  std::uint32_t step = 0;
+  bool paused = false;
+};
+std::optional<SeekAcross>& PendingSeek() {
+  static std::optional<SeekAcross> pending;
+  return pending;
+}
 Handle<RunWatch>& CurrentWatch() {
   static Handle<RunWatch> current;
   return current;
@@ -57,7 +69,7 @@ void RunWatch::Reflect(FieldVisitor& v) {
   v("bar", bar);
   v("titleText", titleText);
   v("timeText", timeText);
-  v("progressFill", progressFill);
+  v("scrubber", scrubber);
   v("pauseButton", pauseButton);
   v("pauseText", pauseText);
   v("restartButton", restartButton);
@@ -70,6 +82,7 @@ void RunWatch::Reflect(FieldVisitor& v) {
 
 void RunWatch::Reset() {
   Before() = BeforeWatch{};
+  PendingSeek().reset();
   CurrentWatch() = Handle<RunWatch>();
   RunWatchRequest::Reset();
 }
@@ -89,7 +102,10 @@ void RunWatch::Awake() {
   Scene* scene = GetScene();
   if (!scene) return;
   std::optional<RunWatchRequest::Request> request = RunWatchRequest::Take(scene->Name());
-  if (!request) return;  // a level played as usual
+  if (!request) {
+    PendingSeek().reset();
+    return;  // a level played as usual
+  }
   request_ = *request;
   // The level is watched from its first frame on: exactly one fixed step per frame, as the run
   // was flown, and the recorder counts from the same first step.
@@ -115,6 +131,11 @@ void RunWatch::Awake() {
       throw FlightRecordError("the run was flown in '" + run.level + "', not in this level");
     run_ = std::move(run);
     feed_ = std::make_unique<RunFeed>(*run_);
+    if (const std::optional<SeekAcross>& seek = PendingSeek();
+        seek && seek->level == request_.level && seek->kind == request_.kind) {
+      seekTo_ = std::min(seek->step, run_->flightSteps);
+      paused_ = seek->paused;
+    }
   } catch (const std::exception& e) {
     problem_ = std::string("This run cannot be shown: ") + e.what();
     Log::Warning(problem_);
@@ -142,7 +163,19 @@ void RunWatch::Start() {
   if (Text* title = titleText.Get()) {
     title->text = std::string(RunWatchRequest::KindLabel(request_.kind)) + " run";
   }
-  if (!problem_.empty()) ShowProblem(problem_);
+  if (Slider* s = scrubber.Get()) {
+    s->minValue = 0;
+    s->maxValue = run_ ? static_cast<float>(run_->flightSteps) : 0.f;
+    s->wholeNumbers = true;
+    s->SetValueWithoutNotify(0);
+    s->interactable = run_.has_value();
+    Listen(s->onValueChanged, [this](float) { scrubMoved_ = true; });
+  }
+  if (!problem_.empty())
+    ShowProblem(problem_);
+  else
+    SetPaused(paused_);
+  PendingSeek().reset();
 }
 
 SceneObject* RunWatch::SpawnWatchedPlane(Vec2 spawnPosition) {
@@ -172,6 +205,8 @@ void RunWatch::ShowProblem(const std::string& problem) {
   ShowObject(problemPanel.Get(), true);
   if (Button* b = pauseButton.Get()) b->interactable = false;
   if (Button* b = restartButton.Get()) b->interactable = false;
+  if (Slider* s = scrubber.Get()) s->interactable = false;
+  seekTo_.reset();
   SetPaused(true);
 }
 
@@ -252,18 +287,62 @@ void RunWatch::LateUpdate() {
       SetPaused(true);
     }
   }
-  if (Text* t = timeText.Get()) t->text = TimeLabel(fedSteps_, run_->flightSteps, kWatchStep);
-  if (RectTransform* fill = progressFill.Get()) {
-    const float shown =
-        run_->flightSteps == 0 ? 1.f : static_cast<float>(fedSteps_) / static_cast<float>(run_->flightSteps);
-    fill->anchorMax.x = std::clamp(shown, 0.f, 1.f);
+  // Let go of the scrubber (or tapped on it, touches being taken after the updates): the watch
+  // goes where it was left.
+  if (Slider* s = scrubber.Get(); s && scrubMoved_ && !s->IsPressed()) {
+    scrubMoved_ = false;
+    SeekTo(static_cast<std::uint32_t>(std::max(s->value, 0.f)));
   }
+  ContinueSeek();
+  // While the knob is held the time follows it; else the knob follows the flight.
+  Slider* s = scrubber.Get();
+  const bool held = s && s->IsPressed();
+  const std::uint32_t shown = held ? static_cast<std::uint32_t>(std::max(s->value, 0.f)) : fedSteps_;
+  if (Text* t = timeText.Get()) t->text = TimeLabel(shown, run_->flightSteps, kWatchStep);
+  if (s && !held) s->SetValueWithoutNotify(static_cast<float>(fedSteps_));
+}
+
+void RunWatch::ContinueSeek() {
+  if (!seekTo_) return;
+  Engine& engine = Engine::Get();
+  if (fedSteps_ >= *seekTo_ || ended_ || !problem_.empty() || restarting_) {
+    seekTo_.reset();
+    engine.AskUndrawnFrames(0);
+    SetPaused(paused_ || ended_);
+    return;
+  }
+  // Every frame up to the step, asked again in each (the frames before the release too).
+  const std::uint32_t toRelease = released_ ? 0 : run_->launchStep + 2;
+  engine.AskUndrawnFrames(
+      static_cast<int>(std::min<std::uint32_t>(*seekTo_ - fedSteps_ + toRelease, 1u << 20)));
+}
+
+void RunWatch::SeekTo(std::uint32_t step) {
+  if (!run_ || !problem_.empty() || restarting_) return;
+  step = std::min(step, run_->flightSteps);
+  if (!ended_ && step >= fedSteps_) {
+    // Later on: the frames run on from here.
+    seekTo_ = step;
+    SetPaused(paused_);
+    ContinueSeek();
+    return;
+  }
+  // Earlier: the level again, flown to the step. From the end the watch plays on from there.
+  seekTo_.reset();
+  PendingSeek() = SeekAcross{request_.level, request_.kind, step, paused_ && !ended_};
+  RestartWatch();
+  if (!restarting_) PendingSeek().reset();
 }
 
 void RunWatch::SetPaused(bool paused) {
   paused_ = paused;
-  Time::SetTimeScale(paused ? 0.f : 1.f);
-  if (Text* t = pauseText.Get()) t->text = ended_ ? "Again" : (paused ? "Play" : "Pause");
+  // A seek under way runs its frames paused or not; the pause holds once it is there.
+  Time::SetTimeScale(paused && !seekTo_ ? 0.f : 1.f);
+  ShowPauseText();
+}
+
+void RunWatch::ShowPauseText() {
+  if (Text* t = pauseText.Get()) t->text = ended_ ? "Again" : (paused_ ? "Play" : "Pause");
 }
 
 void RunWatch::TogglePause() {

@@ -9,6 +9,13 @@
 // the time ("12.4 s / 31.0 s"); Pause stops it, Restart loads the level again and flies the run
 // from the start, Back leads to the workshop. At the run's end the level stands still.
 //
+// The progress line is a scrubber: dragging its knob shows the time under it, and letting go (or
+// a tap on the line) goes to that moment. The flight is the same only when flown exactly as
+// recorded, one fixed step per frame, so going somewhere flies there: an earlier moment loads
+// the level again (as Restart) and a later one goes on from where the watch is, in whole frames
+// that are not drawn (Engine::AskUndrawnFrames), as many as each drawn frame has time for, the
+// knob moving on as they run. There the watch plays on, or stays paused if it was.
+//
 // While watching, RunWatchRequest::Watching() is set: the objectives, the rewards and the plane
 // store write nothing, the flight recorder counts without recording and the restart logic is
 // off, so PlayerData.json, the plane files and the run files stay as they were. The remembered
@@ -37,17 +44,18 @@ class FlightRecorder;
 class RectTransform;
 class SceneObject;
 class ShootLaunchControl;
+class Slider;
 class Text;
 
 class RunWatch : public Component {
  public:
   SW_COMPONENT(RunWatch)
 
-  ObjectRef<SceneObject> bar;             // the watching bar, shown only while watching
-  ObjectRef<Text> titleText;              // "Best run", "Last run", "Shared run"
-  ObjectRef<Text> timeText;               // "12.4 s / 31.0 s"
-  ObjectRef<RectTransform> progressFill;  // spans the share of the run shown
-  ObjectRef<Button> pauseButton;          // Pause / Play
+  ObjectRef<SceneObject> bar;     // the watching bar, shown only while watching
+  ObjectRef<Text> titleText;      // "Best run", "Last run", "Shared run"
+  ObjectRef<Text> timeText;       // "12.4 s / 31.0 s"
+  ObjectRef<Slider> scrubber;     // the progress line: in steps, its fill the share of the run shown
+  ObjectRef<Button> pauseButton;  // Pause / Play
   ObjectRef<Text> pauseText;
   ObjectRef<Button> restartButton;      // from the start again
   ObjectRef<Button> backButton;         // leaves the watch
@@ -74,9 +82,12 @@ class RunWatch : public Component {
   static void Reset();
 
   bool IsWatching() const { return watching_; }
+  // Paused, or to stay paused where a seek under way goes to.
   bool IsPaused() const { return paused_; }
   bool HasReleased() const { return released_; }
   bool HasEnded() const { return ended_; }
+  // Going to a chosen moment (the frames run undrawn).
+  bool IsSeeking() const { return seekTo_.has_value(); }
   // Flight steps shown so far (0 before the release).
   std::uint32_t ShownSteps() const { return fedSteps_; }
   const FlightRecord* Run() const { return run_ ? &*run_ : nullptr; }
@@ -85,6 +96,9 @@ class RunWatch : public Component {
   static std::string TimeLabel(std::uint32_t shownSteps, std::uint32_t totalSteps, float stepSeconds);
 
   void TogglePause();
+  // Goes to flight step `step` (clamped to the run) and plays on from there, or stays there when
+  // paused. An earlier step than the one shown flies the run again from the level's start.
+  void SeekTo(std::uint32_t step);
   // Flies the run again from the start (the level is loaded again).
   void RestartWatch();
   // Leaves the watch for the workshop.
@@ -97,6 +111,9 @@ class RunWatch : public Component {
   // The game as it was before the watch; `forget` drops what was kept for it.
   void RestoreGame(bool forget);
   void SetPaused(bool paused);
+  void ShowPauseText();
+  // Runs on towards seekTo_, or stops there.
+  void ContinueSeek();
 
   RunWatchRequest::Request request_;  // the run watched (while watching_)
   std::optional<FlightRecord> run_;
@@ -110,6 +127,8 @@ class RunWatch : public Component {
   bool restarting_ = false;
   bool watching_ = false;  // this level is watched (its run shown, or why it cannot be)
   std::uint32_t fedSteps_ = 0;
+  std::optional<std::uint32_t> seekTo_;  // the step being gone to
+  bool scrubMoved_ = false;              // the player moved the scrubber: go where it is once let go
   Handle<FlightRecorder> recorder_;
   Handle<ShootLaunchControl> launch_;
 };

@@ -3,6 +3,7 @@
 // changes — progress, money, crystals, planes and runs are as they were.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "LevelFixture.h"
@@ -15,6 +16,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "shared/ConfirmationDialog.h"
 #include "shared/RunWatchRequest.h"
@@ -39,6 +42,24 @@ class RunWatchTest : public test::LevelFixture {
     input.SetScreenSize(Screen::Width(), Screen::Height());
     input.NewFrame(Time::UnscaledTime());
     Engine::Get().Frame(0.02f);
+  }
+  // A drawn frame and the frames the game asks to run undrawn before it is drawn, as the game's
+  // main loop runs them (without its time budget).
+  static int FrameAndCatchUp() {
+    Frame();
+    int undrawn = 0;
+    for (; Engine::Get().TakeUndrawnFrame(); ++undrawn) Frame();
+    Engine::Get().AskUndrawnFrames(0);
+    return undrawn;
+  }
+  // Drawn frames until the watch of the running scene is where a seek took it.
+  static RunWatch* CatchUp() {
+    for (int i = 0; i < 20; ++i) {
+      RunWatch* watch = RunWatch::Current();
+      if (watch && !watch->IsSeeking() && !Engine::Get().PendingScene().size() && i > 0) return watch;
+      FrameAndCatchUp();
+    }
+    return RunWatch::Current();
   }
   LevelPlayReport Play(const std::string& level, const std::string& plane, LevelThrow toss, float axis,
                        const std::string& axisName, bool waitForDialog) {
@@ -267,6 +288,133 @@ TEST_F(RunWatchTest, ARequestNoWatchTookNeverTurnsALaterVisitIntoAWatch) {
   RunWatchRequest::Ask("Level1-1", RunKind::Best);
   Engine::Get().LoadSceneNow("Level1-3");
   EXPECT_EQ(RunWatch::Current(), nullptr);
+}
+
+// Going to a moment flies the run there in whole undrawn frames: from the start for an earlier
+// one, on from where it is for a later one; the flight then plays on to the recorded end.
+TEST_F(RunWatchTest, SeekingBackAndForwardFliesToTheStepAndOnToTheRecordedEnd) {
+  struct Seek {
+    const char* what;
+    float watchedTo;  // share of the run shown before the seek
+    float to;         // share of the run gone to
+  };
+  const Seek seeks[] = {
+      {"forward from the launch point", 0, 0.6f}, {"back", 0.8f, 0.3f},      {"back to the start", 0.5f, 0},
+      {"forward in flight", 0.1f, 0.7f},          {"past the end", 0.2f, 2},
+  };
+  for (const WatchCase& level : {kWatches[0], kWatches[2]}) {  // the meadow and the gun's finale
+    SCOPED_TRACE(level.level);
+    ASSERT_EQ(Play(level.level, level.plane, level.toss, 1, level.axis, false).outcome, "completed");
+    const FlightRecord run = FlightRecord::ReadFile(RunWatchRequest::RunPath(level.level, RunKind::Best));
+    ASSERT_GT(run.flightSteps, 20u);
+    const std::map<std::string, std::string> before = PlayerFiles();
+    const auto steps = [&](float share) {
+      return std::min(static_cast<std::uint32_t>(share * static_cast<float>(run.flightSteps)),
+                      run.flightSteps);
+    };
+    for (const Seek& c : seeks) {
+      SCOPED_TRACE(c.what);
+      RunWatchRequest::Ask(level.level, RunKind::Best);
+      Engine::Get().LoadSceneNow(level.level);
+      RunWatch* watch = RunWatch::Current();
+      ASSERT_NE(watch, nullptr);
+      for (int i = 0; i < kFrameLimit && watch->ShownSteps() < steps(c.watchedTo); ++i) Frame();
+      ASSERT_EQ(watch->ShownSteps(), steps(c.watchedTo));
+      const std::uint32_t to = steps(c.to);
+      watch->SeekTo(static_cast<std::uint32_t>(c.to * static_cast<float>(run.flightSteps)));
+      watch = CatchUp();
+      ASSERT_NE(watch, nullptr);
+      EXPECT_FALSE(watch->IsSeeking());
+      EXPECT_EQ(watch->ShownSteps(), to);
+      if (to == run.flightSteps) {
+        EXPECT_TRUE(watch->HasEnded());
+      } else if (to > 0) {  // (at 0 the plane waits for its release)
+        EXPECT_FALSE(watch->IsPaused());
+        Frame();  // plays on, one step a frame
+        EXPECT_EQ(watch->ShownSteps(), to + 1);
+      }
+      for (int i = 0; !watch->HasEnded() && i < kFrameLimit; ++i) Frame();
+      EXPECT_EQ(WatchedHash(), run.hash);
+      watch->Back();
+      Frame();
+    }
+    EXPECT_EQ(PlayerFiles(), before);
+  }
+}
+
+TEST_F(RunWatchTest, ASeekWhilePausedStaysPausedAtTheStep) {
+  ASSERT_EQ(Play("Level1-3", "Biplane", {20, 0.8f}, 1, "HorizontalStick2", false).outcome, "completed");
+  const FlightRecord run = FlightRecord::ReadFile(RunWatchRequest::RunPath("Level1-3", RunKind::Best));
+  const std::uint32_t seeks[] = {180, 60};  // forward, then back (the level again)
+  RunWatchRequest::Ask("Level1-3", RunKind::Best);
+  Engine::Get().LoadSceneNow("Level1-3");
+  RunWatch* watch = RunWatch::Current();
+  ASSERT_NE(watch, nullptr);
+  for (int i = 0; i < kFrameLimit && watch->ShownSteps() < 100; ++i) Frame();
+  watch->TogglePause();
+  for (const std::uint32_t to : seeks) {
+    SCOPED_TRACE(to);
+    watch->SeekTo(to);
+    watch = CatchUp();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_TRUE(watch->IsPaused());
+    for (int i = 0; i < 10; ++i) FrameAndCatchUp();
+    EXPECT_EQ(watch->ShownSteps(), to);
+    EXPECT_EQ(Engine::Get().ActiveScene().FindComponent<RunWatch>()->pauseText->text, "Play");
+  }
+  watch->TogglePause();
+  for (int i = 0; !watch->HasEnded() && i < kFrameLimit; ++i) Frame();
+  EXPECT_EQ(WatchedHash(), run.hash);
+}
+
+// The knob: dragged, the time follows it and the flight goes on; let go, the watch goes there.
+TEST_F(RunWatchTest, DraggingTheKnobShowsItsTimeAndLettingGoGoesThere) {
+  ASSERT_EQ(Play("Level1-3", "Biplane", {20, 0.8f}, 1, "HorizontalStick2", false).outcome, "completed");
+  const FlightRecord run = FlightRecord::ReadFile(RunWatchRequest::RunPath("Level1-3", RunKind::Best));
+  RunWatchRequest::Ask("Level1-3", RunKind::Best);
+  Engine::Get().LoadSceneNow("Level1-3");
+  RunWatch* watch = RunWatch::Current();
+  ASSERT_NE(watch, nullptr);
+  for (int i = 0; i < kFrameLimit && watch->ShownSteps() < 100; ++i) Frame();
+  const RunWatch* parts = Engine::Get().ActiveScene().FindComponent<RunWatch>();
+  const Slider* scrubber = parts->scrubber.Get();
+  ASSERT_NE(scrubber, nullptr);
+  ASSERT_NE(scrubber->handleRect.Get(), nullptr);
+  EXPECT_EQ(scrubber->maxValue, static_cast<float>(run.flightSteps));
+  EXPECT_EQ(scrubber->value, 100.f);
+  const Rect line = scrubber->handleRect->ParentRect()->ScreenRect();
+  const Vec2 knob = scrubber->handleRect->ScreenRect().Center();
+  const Vec2 there(line.Min().x + line.Size().x * 0.75f, knob.y);
+  const std::uint32_t target =
+      static_cast<std::uint32_t>(std::round(0.75f * static_cast<float>(run.flightSteps)));
+
+  Input::Get().FingerDown(3, knob);
+  Frame();
+  Input::Get().FingerMove(3, there);
+  Frame();
+  Frame();
+  EXPECT_EQ(watch->ShownSteps(), 103u);  // the flight goes on while the knob is held
+  EXPECT_FALSE(watch->IsSeeking());
+  EXPECT_NEAR(scrubber->value, static_cast<float>(target), 2.f);
+  EXPECT_EQ(parts->timeText->text,
+            RunWatch::TimeLabel(static_cast<std::uint32_t>(scrubber->value), run.flightSteps, 0.02f));
+  const std::uint32_t chosen = static_cast<std::uint32_t>(scrubber->value);
+  Input::Get().FingerUp(3, there);
+  watch = CatchUp();
+  ASSERT_NE(watch, nullptr);
+  EXPECT_EQ(watch->ShownSteps(), chosen);
+  EXPECT_EQ(parts->timeText->text, RunWatch::TimeLabel(chosen, run.flightSteps, 0.02f));
+
+  // A tap on the line goes there too: earlier, so the level is loaded again.
+  const Vec2 early(line.Min().x + line.Size().x * 0.1f, knob.y);
+  Input::Get().FingerDown(4, early);
+  Frame();
+  Input::Get().FingerUp(4, early);
+  watch = CatchUp();
+  ASSERT_NE(watch, nullptr);
+  EXPECT_NEAR(static_cast<float>(watch->ShownSteps()), 0.1f * static_cast<float>(run.flightSteps), 2.f);
+  for (int i = 0; !watch->HasEnded() && i < kFrameLimit; ++i) Frame();
+  EXPECT_EQ(WatchedHash(), run.hash);
 }
 
 TEST(RunWatchTimeLabel, ShowsTenthsOfTheTimeShownAndOfTheWholeRun) {

@@ -96,7 +96,7 @@ const ScreenCase kScreens[] = {
      "RunChooser/Panel/Window/LastButton",
      false,
      FlownFirstLevel},
-    {"Level1-3", {}, "Watching", "RunWatch/Bar/Time", false, WatchTheBestRun},
+    {"Level1-3", {}, "Watching", "RunWatch/Bar/Track/Line/Knob", false, WatchTheBestRun},
     {"Workshop", {}, "Empty", "ShopPanel/Panel/Tabs/Rudders"},
     {"Workshop",
      {"ShopPanel/Panel/Pages/StructuralPage/Content/Balsa Fuselage"},

@@ -153,6 +153,7 @@ void Engine::Reset() {
   builders_.clear();
   quitRequested_ = false;
   fixedStepMode_ = false;
+  undrawnFrames_ = 0;
   ResetScene();
   Time::Reset();
 }

@@ -59,6 +59,14 @@ class Engine {
   Event<Scene&> SceneLoaded;
 
   void Frame(float realSeconds);
+  // Frames to run without drawing them before the next drawn frame (a watched run catching up to
+  // a moment the player chose). Each is a whole frame as Frame(0) runs it: one fixed step in
+  // fixed-step mode. The app's main loop runs them after a drawn frame's Frame, as many as its
+  // time budget allows, then drops what is left: the asker asks again in each frame (the latest
+  // ask counts) until it is where it wants to be. Never run from inside a frame.
+  void AskUndrawnFrames(int count) { undrawnFrames_ = count > 0 ? count : 0; }
+  // True, and one fewer left, while undrawn frames are asked for.
+  bool TakeUndrawnFrame() { return undrawnFrames_ > 0 ? (--undrawnFrames_, true) : false; }
   void SetFixedStepMode(bool on) { fixedStepMode_ = on; }
   bool FixedStepMode() const { return fixedStepMode_; }
 
@@ -87,6 +95,7 @@ class Engine {
   std::map<std::string, Alias, std::less<>> aliases_;
   std::map<std::string, std::function<void(Scene&)>, std::less<>> builders_;
   bool fixedStepMode_ = false;
+  int undrawnFrames_ = 0;
   bool quitRequested_ = false;
 };
 

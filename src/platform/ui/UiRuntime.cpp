@@ -86,6 +86,12 @@ void UiRuntime::BeforeFrame() {
   input.NewFrame(Time::UnscaledTime());
 }
 
+void UiRuntime::BeforeUndrawnFrame() {
+  Input& input = Input::Get();
+  input.SetScreenSize(Screen::Width(), Screen::Height());
+  input.NewFrame(Time::UnscaledTime());
+}
+
 void UiRuntime::AfterRender() {
   for (const std::string& file : pendingShots_) {
     try {

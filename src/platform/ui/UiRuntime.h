@@ -5,6 +5,10 @@
 //   EventPump::Pump();
 //   ui.BeforeFrame();            // scripted input, then this frame's touches (Input::NewFrame)
 //   engine.Frame(dt);
+//   while (engine.TakeUndrawnFrame()) {  // within a time budget
+//     ui.BeforeUndrawnFrame();     // a frame with no new touches
+//     engine.Frame(0);
+//   }
 //   Renderer::Render(scene);     // the widgets are drawn in the renderer's overlay pass
 //   ui.AfterRender();            // screenshots the input script asked for
 //
@@ -29,6 +33,9 @@ class UiRuntime {
   UiRuntime& operator=(const UiRuntime&) = delete;
 
   void BeforeFrame();
+  // Before a frame the engine runs without drawing it: a new input frame with no new events (the
+  // input script steps only with drawn frames).
+  void BeforeUndrawnFrame();
   void AfterRender();
   // A script's screenshot waits for the frame about to be drawn. A run that draws only to take
   // pictures (the tests' drawn runs) may skip drawing the frames where this is false.
