@@ -3,6 +3,8 @@
 // plane of the same name is replaced) and the saved-plane entries' Share buttons.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "economy/PlaneSharing.h"
 #include "economy/WorkshopFixture.h"
 #include "level/FlightRecorder.h"
@@ -112,7 +114,10 @@ TEST_F(SharingTest, ImportingOverASavedPlaneOfTheSameNameAsksFirst) {
   Frame();
   ASSERT_EQ(Panel().FileButtons().size(), 1u);
   EXPECT_EQ(Panel().FileButtons()[0]->Name(), "Hawk.skyplane");
-  EXPECT_NE(TextAt("SharedFiles/Window/Box/Folder").find(SharedFolderPath()), std::string::npos);
+  // A long path is shown over several lines, broken only by line breaks.
+  std::string folderShown = TextAt("SharedFiles/Window/Box/Folder");
+  std::erase(folderShown, '\n');
+  EXPECT_EQ(folderShown, "Shared folder:" + SharedFolderPath());
 
   // No keeps both.
   Tap("SharedFiles/Window/Box/Files/Content/Hawk.skyplane");
