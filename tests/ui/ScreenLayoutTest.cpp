@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GameUiFixture.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/UiSystem.h"
 #include "shared/RunWatchRequest.h"
 #include "startup/FirstTimeLaunchSequence.h"
+#include "support/Sanitizers.h"
 #include "ui/PanelSlide.h"
 
 namespace sw {
@@ -150,6 +152,18 @@ const Shape kShapes[] = {
     {"TallPhone2520x1080", 2520, 1080, {}},                    // 21:9
     {"PhoneTurned1080x2340", 1080, 2340, {0, 110, 0, 50}},     // portrait: notch at the top
 };
+
+// Under the sanitizers the layout code runs the same paths at every shape: there, the two phone
+// shapes (landscape with a cut-out, portrait) stand for all of them; the optimised build checks each.
+std::vector<Shape> ShapesToCheck() {
+  if (!test::kUnderSanitizers) return {std::begin(kShapes), std::end(kShapes)};
+  std::vector<Shape> phones;
+  for (const Shape& s : kShapes)
+    if (std::string_view(s.name).starts_with("NotchedPhone") ||
+        std::string_view(s.name).starts_with("PhoneTurned"))
+      phones.push_back(s);
+  return phones;
+}
 
 void PrintTo(const ScreenCase& c, std::ostream* os) {
   *os << c.scene << " " << c.state;
@@ -378,7 +392,8 @@ TEST_P(ScreenLayoutTest, KeepsToTheSafeAreaWithFingerSizedControlsAndFittingText
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedScreens, ScreenLayoutTest,
-                         ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kShapes)),
+                         ::testing::Combine(::testing::ValuesIn(kScreens),
+                                            ::testing::ValuesIn(ShapesToCheck())),
                          [](const ::testing::TestParamInfo<std::tuple<ScreenCase, Shape>>& param) {
                            std::string name = std::string(std::get<0>(param.param).scene) +
                                               std::get<0>(param.param).state + "_" +
