@@ -8,15 +8,12 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "shared/EventAggregator.h"
 
 namespace sw {
 
 SW_REGISTER_COMPONENT(AimAtPredictive)
-
-namespace {
-constexpr const char* kAimRoutine = "AimRoutine";
-}
 
 void AimAtPredictive::Validate() const {
   if (projectileSpeed < 0)
@@ -26,32 +23,57 @@ void AimAtPredictive::Validate() const {
 
 void AimAtPredictive::Start() {
   if (!transformToRotate) transformToRotate.Set(&Object());
-  if (enabledFromStart && aimTarget) StartAiming(aimTarget.Object());
+  if (enabledFromStart && aimTarget) {
+    BeginAiming(aimTarget.Object());
+    firstCheckPending_ = true;
+  }
   if (aimAtLaunchedPlane)
     Listen(EventAggregator::Instance().PlaneLaunchedEvent, [this](SceneObject* root) {
       if (IsActiveAndEnabled()) StartAiming(root);
     });
 }
 
-void AimAtPredictive::StartAiming(SceneObject* target) {
+void AimAtPredictive::BeginAiming(SceneObject* target) {
   aimTarget.Set(target);
-  StopRoutine(kAimRoutine);
-  if (target) StartRoutine(kAimRoutine, AimRoutine());
-}
-
-bool AimAtPredictive::IsAiming() const {
-  return IsRoutineRunning(kAimRoutine);
-}
-
-Routine AimAtPredictive::AimRoutine() {
+  aiming_ = target != nullptr;
+  firstCheckPending_ = false;
   // The first estimate measures the target's motion from the origin over the time since the
   // scene began, as the cannon has seen nothing of it before.
   lastTargetPosition_ = Vec3(0);
   lastTime_ = 0;
-  while (aimTarget) {
-    AimStep(Time::GameTime());
-    co_await WaitSeconds(kTick);
+  haveShown_ = false;
+}
+
+void AimAtPredictive::StartAiming(SceneObject* target) {
+  BeginAiming(target);
+  if (!aiming_) return;
+  const double now = Time::FixedTime();
+  nextCheck_ = now + static_cast<double>(kTick);
+  AimStep(now);
+}
+
+bool AimAtPredictive::IsAiming() const {
+  return aiming_ && aimTarget;
+}
+
+void AimAtPredictive::AfterFixedStep() {
+  if (!aiming_) return;
+  SceneObject* target = aimTarget.Object();
+  if (!target) {  // the target is gone: the aim stops until given another
+    aiming_ = false;
+    return;
   }
+  const Vec3 position = target->GetTransform().Position();
+  const Rigidbody* body = target->GetComponent<Rigidbody>();
+  const bool drawnBehind = body && body->Interpolation() == RigidbodyInterpolation::Interpolate;
+  const Vec3 seen = haveShown_ && drawnBehind ? shownPosition_ : position;
+  shownPosition_ = position;
+  haveShown_ = true;
+  const double now = Time::FixedTime();
+  if (!firstCheckPending_ && now < nextCheck_) return;
+  firstCheckPending_ = false;
+  nextCheck_ = now + static_cast<double>(kTick);
+  AimStepAt(now, seen);
 }
 
 bool AimAtPredictive::AimPoint(Vec3 origin, Vec3 targetPosition, Vec3 lastPosition, float dt, float gravity,
@@ -80,10 +102,12 @@ Quat AimAtPredictive::LookRotation(Vec3 direction, Quat fallback) {
 }
 
 void AimAtPredictive::AimStep(double now) {
-  SceneObject* target = aimTarget.Object();
+  if (SceneObject* target = aimTarget.Object()) AimStepAt(now, target->GetTransform().Position());
+}
+
+void AimAtPredictive::AimStepAt(double now, Vec3 p) {
   SceneObject* turned = transformToRotate ? transformToRotate.Object() : &Object();
-  if (!target || !turned) return;
-  const Vec3 p = target->GetTransform().Position();
+  if (!turned) return;
   const auto dt = static_cast<float>(now - lastTime_);
   Transform& t = turned->GetTransform();
   const float gravity = GetScene() ? glm::length(GetScene()->GetSystem<PhysicsWorld>().Gravity()) : 9.81f;

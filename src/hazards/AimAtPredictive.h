@@ -1,16 +1,18 @@
 #pragma once
-// Turns a cannon (or its barrel) to lead a moving target. Every 0.05 s of game time it estimates
-// the target's velocity from its last two positions, the projectile's time of flight from the
-// distance and projectileSpeed, and points the forward (z) axis at where the target will be
-// then, raised by the gravity drop ½·g·t² when accountForGravity is set:
+// Turns a cannon (or its barrel) to lead a moving target. Every 0.05 s of fixed-step time (at the end of a
+// physics step, so the aim of a flight does not hang on how its frames fell) it estimates the target's
+// velocity from its last two positions, the projectile's time of flight from the distance and
+// projectileSpeed, and points the forward (z) axis at where the target will be then, raised by the gravity
+// drop ½·g·t² when accountForGravity is set:
 //
 //   t   = |P − cannon| / projectileSpeed
 //   u   = (P − P_last) / dt
 //   aim = P + u · t · aimAheadFactor  (+ (0, ½·|g|·t², 0), or y held at cannon.y + aimHeight)
 //
 // The turn interpolates from the current rotation by dt × rotationPrediction.speed (clamped to
-// 1; the default speed turns at once). A check with no time since the last one (dt = 0) or a
-// projectileSpeed of 0 keeps the current aim instead of turning to a point it cannot compute.
+// 1; the default speed turns at once). A target whose body interpolates is aimed at where it
+// is drawn: where it stood at the end of the step before. A check with no time since the last one (dt = 0) or
+// a projectileSpeed of 0 keeps the current aim instead of turning to a point it cannot compute.
 #include <limits>
 
 #include "platform/core/Component.h"
@@ -58,8 +60,11 @@ class AimAtPredictive : public Component {
   // A negative projectileSpeed or turn speed is refused.
   void Validate() const override;
   void Start() override;
+  void AfterFixedStep() override;
 
-  // Aims at `target` from now on (restarting the aim routine); nullptr stops aiming.
+  // Aims at `target` from now on (restarting the aim routine, whose first check comes at once;
+  // a target named in the scene is first checked at the end of the first step); nullptr stops
+  // aiming.
   void StartAiming(SceneObject* target);
   bool IsAiming() const;
 
@@ -76,7 +81,15 @@ class AimAtPredictive : public Component {
   static Quat LookRotation(Vec3 direction, Quat fallback);
 
  private:
-  Routine AimRoutine();
+  void BeginAiming(SceneObject* target);
+  void AimStepAt(double now, Vec3 targetPosition);
+  bool aiming_ = false;
+  bool firstCheckPending_ = false;
+  double nextCheck_ = 0;
+  // Where the target stood at the end of the step before: a target whose body interpolates is
+  // drawn one step behind, and the cannon aims at it where it is seen.
+  Vec3 shownPosition_{0};
+  bool haveShown_ = false;
   Vec3 lastTargetPosition_{0};
   double lastTime_ = 0;
 };

@@ -17,10 +17,6 @@ namespace sw {
 
 SW_REGISTER_COMPONENT(Cannon)
 
-namespace {
-constexpr const char* kFireRoutine = "FireCycle";
-}
-
 void Cannon::Validate() const {
   if (fireDelay < 0) throw FieldError("fireDelay", "should not be negative (seconds between shots)");
   if (warningLead < 0)
@@ -28,37 +24,57 @@ void Cannon::Validate() const {
 }
 
 void Cannon::Start() {
-  if (loopFromStart) StartContinuousFire();
+  if (loopFromStart) {
+    firing_ = true;
+    startPending_ = true;
+  }
+}
+
+void Cannon::OnDisable() {
+  StopFire();
 }
 
 void Cannon::StartContinuousFire() {
-  StopRoutine(kFireRoutine);
-  StartRoutine(kFireRoutine, FireCycle());
+  BeginFire(Time::FixedTime());
 }
 
 void Cannon::StopFire() {
-  StopRoutine(kFireRoutine);
+  firing_ = false;
+  startPending_ = false;
 }
 
 bool Cannon::IsFiring() const {
-  return IsRoutineRunning(kFireRoutine);
+  return firing_;
 }
 
-Routine Cannon::FireCycle() {
-  double lastShot = Time::GameTime();
-  bool warned = !(warningLead > 0);
-  for (;;) {
-    const double now = Time::GameTime();
-    if (!warned && now - lastShot > fireDelay - warningLead) {
-      warned = true;
-      ++warnings_;
-      PlayFireEffects();
-    }
-    if (now - lastShot > fireDelay) {
-      lastShot = now;
-      ShootOnce();
-    }
-    co_await WaitSeconds(kTick);
+void Cannon::BeginFire(double now) {
+  firing_ = true;
+  startPending_ = false;
+  lastShot_ = now;
+  warned_ = !(warningLead > 0);
+  FireCheck(now);
+}
+
+void Cannon::AfterFixedStep() {
+  if (!firing_) return;
+  const double now = Time::FixedTime();
+  if (startPending_) {
+    BeginFire(now);
+  } else if (now >= nextCheck_) {
+    FireCheck(now);
+  }
+}
+
+void Cannon::FireCheck(double now) {
+  nextCheck_ = now + static_cast<double>(kTick);
+  if (!warned_ && now - lastShot_ > fireDelay - warningLead) {
+    warned_ = true;
+    ++warnings_;
+    PlayFireEffects();
+  }
+  if (now - lastShot_ > fireDelay) {
+    lastShot_ = now;
+    ShootOnce();
   }
 }
 

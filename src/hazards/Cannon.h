@@ -1,17 +1,18 @@
 #pragma once
 // A cannon: fires a projectile from its fire point on a fixed rhythm. The fire routine checks
-// every 0.2 s of game time whether fireDelay seconds have passed since the last shot, so with a
-// delay of 2 the shots come every 2.0 to 2.2 s. Each shot plays the fire sounds and effects,
-// the reload sounds 0.4 s later, and launches a projectile from projectileTemplate at the fire
-// point along its forward (z) axis at projectileVelocity; spent shots are pooled and fired again
-// (ProjectilePool). Turning to lead a target is the work
-// of an AimAtPredictive on the cannon (or its barrel).
+// every 0.2 s of fixed-step time (at the end of a physics step) whether fireDelay seconds have passed since
+// the last shot, so with a delay of 2 the shots come every 2.0 to 2.2 s. Each shot plays the fire sounds and
+// effects, the reload sounds 0.4 s later, and launches a projectile from projectileTemplate at the fire point
+// along its forward (z) axis at projectileVelocity; spent shots are pooled and fired again (ProjectilePool).
+// Turning to lead a target is the work of an AimAtPredictive on the cannon (or its barrel).
 //
 // Before its first shot a cannon gives itself away: its fire effects flash warningLead seconds
 // ahead of the shot (at the fire routine's tick), with no projectile.
 //
-// The rhythm runs on game time, so a paused level (time scale 0) holds its fire and a headless
-// run at any speed fires on the same beat as the game.
+// The rhythm runs on the physics steps, so a paused level (time scale 0) holds its fire, and a
+// flight fires on the same steps whether its frames ran one, none or several steps each (a
+// replay shows the shots of the flight). A cannon that starts with its level takes its first
+// check at the end of its first step.
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class Cannon : public Component {
   // A negative fire delay or warning lead is refused.
   void Validate() const override;
   void Start() override;
+  void AfterFixedStep() override;
+  void OnDisable() override;
 
   // (Re)starts the fire routine: the first shot comes about fireDelay from now.
   void StartContinuousFire();
@@ -68,8 +71,15 @@ class Cannon : public Component {
   int WarningCount() const { return warnings_; }
 
  private:
-  Routine FireCycle();
+  // One check of the fire routine at fixed time `now`; the next comes kTick later.
+  void FireCheck(double now);
+  void BeginFire(double now);
   void PlayFireEffects();
+  bool firing_ = false;
+  bool startPending_ = false;  // firing from the next step's end (set by Start)
+  bool warned_ = false;
+  double lastShot_ = 0;
+  double nextCheck_ = 0;
   int shots_ = 0;
   int warnings_ = 0;
   // The projectile template, kept from the last shot (templates live as long as the program).

@@ -14,8 +14,6 @@ SW_REGISTER_COMPONENT(MoveOnPath)
 
 namespace {
 
-constexpr const char* kPathRoutine = "PathRoutine";
-
 // Degrees between two rotations.
 float AngleBetween(const Quat& a, const Quat& b) {
   const float d = std::min(1.0f, std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))));
@@ -48,17 +46,39 @@ void MoveOnPath::Validate() const {
 void MoveOnPath::Start() {
   startPosition = GetTransform().Position();
   startRotation = GetTransform().Rotation();
-  if (loopFromStart) StartMoving();
+  if (loopFromStart) {
+    StartMoving();
+    skipStep_ = true;  // its first move came before the level's first step
+  }
 }
 
 void MoveOnPath::OnDisable() {
-  StopRoutine(kPathRoutine);
+  Stop();
+}
+
+void MoveOnPath::Stop() {
+  moving_ = false;
   current_ = -1;
 }
 
 void MoveOnPath::StartMoving() {
-  StopRoutine(kPathRoutine);
-  StartRoutine(kPathRoutine, PathRoutine());
+  moving_ = true;
+  skipStep_ = false;
+  index_ = 0;
+  firstLap_ = true;
+  inSegment_ = false;
+  position_ = GetTransform().Position();
+  rotation_ = GetTransform().Rotation();
+  if (!Advance()) Stop();  // the first move comes at once
+}
+
+void MoveOnPath::AfterFixedStep() {
+  if (!moving_) return;
+  if (skipStep_) {
+    skipStep_ = false;
+    return;
+  }
+  if (!Advance()) Stop();
 }
 
 void MoveOnPath::SetMoveTarget(SceneObject* moveToTarget) {
@@ -68,7 +88,7 @@ void MoveOnPath::SetMoveTarget(SceneObject* moveToTarget) {
 }
 
 bool MoveOnPath::IsMoving() const {
-  return IsRoutineRunning(kPathRoutine);
+  return moving_;
 }
 
 float MoveOnPath::Progress(float remaining, float length) {
@@ -101,65 +121,65 @@ void MoveOnPath::Place(Vec3 position, Quat rotation) {
   }
 }
 
-Routine MoveOnPath::PathRoutine() {
-  Transform& self = GetTransform();
-  // Where the mover is: kept here rather than read back, because a kinematic body (a platform,
-  // a rock that pushes planes) is moved through the physics step and reaches it a step later.
-  Vec3 position = self.Position();
-  Quat rotation = self.Rotation();
-  bool firstLap = true;
-  for (std::size_t i = 0;; ++i) {
-    if (points.empty()) break;
-    if (i >= points.size()) {
-      if (onlyOnce) break;
-      i = 0;
-      firstLap = false;
-    }
-    current_ = static_cast<int>(i);
-    SceneObject* point = points[i].Object();
-    if (!point) {  // a way-point gone from the level is passed over
-      co_await NextFrame();
-      continue;
-    }
-    // The segment starts at the way-point before (the last one when a lap begins again), or
-    // where the object stood before its first frame.
-    const SceneObject* previous =
-        i > 0 ? points[i - 1].Object() : (firstLap ? nullptr : points.back().Object());
-    const Vec3 segmentStart = previous ? previous->GetTransform().Position() + offset : startPosition;
-    const Quat segmentStartRotation = previous ? previous->GetTransform().Rotation() : startRotation;
-    Vec3 target = TargetOf(*point, position);
-    float distance = glm::length(target - position);
-    float angle = ignoreRotation ? 0 : AngleBetween(rotation, point->GetTransform().Rotation());
-    bool moved = false;
-    while (distance >= kArriveDistance || angle >= kArriveAngle) {
-      point = i < points.size() ? points[i].Object() : nullptr;
-      if (!point) break;
-      target = TargetOf(*point, position);
-      const Quat goal = point->GetTransform().Rotation();
-      Vec3 start = segmentStart;  // a frozen axis takes no part in the segment's length either
-      if (freezeX) start.x = target.x;
-      if (freezeY) start.y = target.y;
-      if (freezeZ) start.z = target.z;
-      const float progress = Progress(distance, glm::length(target - start));
-      const float rotationProgress = Progress(angle, AngleBetween(segmentStartRotation, goal));
-      const float dt = Time::DeltaTime();
-      position = MoveTowards(position, target, SpeedAt(i, progress) * dt);
-      if (!ignoreRotation) {
-        rotation = RotateTowards(rotation, goal, SpeedAt(i, rotationProgress) * rotationSpeedMultiplier * dt);
-        angle = AngleBetween(rotation, goal);
-      } else {
-        angle = 0;
+bool MoveOnPath::Advance() {
+  for (;;) {
+    if (!inSegment_) {
+      if (points.empty()) return false;
+      if (index_ >= points.size()) {
+        if (onlyOnce) return false;
+        index_ = 0;
+        firstLap_ = false;
       }
-      Place(position, rotation);
-      distance = glm::length(target - position);
-      moved = true;
-      co_await NextFrame();
+      current_ = static_cast<int>(index_);
+      const SceneObject* point = points[index_].Object();
+      if (!point) {  // a way-point gone from the level is passed over, taking its step
+        ++index_;
+        return true;
+      }
+      // The segment starts at the way-point before (the last one when a lap begins again), or
+      // where the object stood before its first move.
+      const SceneObject* previous =
+          index_ > 0 ? points[index_ - 1].Object() : (firstLap_ ? nullptr : points.back().Object());
+      segmentStart_ = previous ? previous->GetTransform().Position() + offset : startPosition;
+      segmentStartRotation_ = previous ? previous->GetTransform().Rotation() : startRotation;
+      distance_ = glm::length(TargetOf(*point, position_) - position_);
+      angle_ = ignoreRotation ? 0 : AngleBetween(rotation_, point->GetTransform().Rotation());
+      moved_ = false;
+      inSegment_ = true;
     }
-    // A way-point reached at once still takes its frame, so a path whose points all lie where
+    if (distance_ >= kArriveDistance || angle_ >= kArriveAngle) {
+      if (const SceneObject* point = index_ < points.size() ? points[index_].Object() : nullptr) {
+        const Vec3 target = TargetOf(*point, position_);
+        const Quat goal = point->GetTransform().Rotation();
+        Vec3 start = segmentStart_;  // a frozen axis takes no part in the segment's length either
+        if (freezeX) start.x = target.x;
+        if (freezeY) start.y = target.y;
+        if (freezeZ) start.z = target.z;
+        const float progress = Progress(distance_, glm::length(target - start));
+        const float rotationProgress = Progress(angle_, AngleBetween(segmentStartRotation_, goal));
+        // A step's time; the move made when the mover starts takes one too (none while paused).
+        const float dt =
+            Time::InFixedStep() ? Time::FixedDeltaTime() : Time::FixedDeltaTime() * Time::TimeScale();
+        position_ = MoveTowards(position_, target, SpeedAt(index_, progress) * dt);
+        if (!ignoreRotation) {
+          rotation_ = RotateTowards(rotation_, goal,
+                                    SpeedAt(index_, rotationProgress) * rotationSpeedMultiplier * dt);
+          angle_ = AngleBetween(rotation_, goal);
+        } else {
+          angle_ = 0;
+        }
+        Place(position_, rotation_);
+        distance_ = glm::length(target - position_);
+        moved_ = true;
+        return true;
+      }
+    }
+    inSegment_ = false;
+    ++index_;
+    // A way-point reached at once still takes its step, so a path whose points all lie where
     // the object stands waits instead of spinning.
-    if (!moved) co_await NextFrame();
+    if (!moved_) return true;
   }
-  current_ = -1;
 }
 
 }  // namespace sw

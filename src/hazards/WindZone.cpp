@@ -29,14 +29,17 @@ void WindZone::Start() {
   }
   // A zone made in code with a bad cycle would divide by it: it stays calm instead.
   if (!(cycleTimeSeconds > 0)) return;
-  StartRoutine("WindStrengthRoutine", WindStrengthRoutine());
+  blowing_ = true;
+  firstUpdatePending_ = true;
 }
 
-Routine WindZone::WindStrengthRoutine() {
-  for (;;) {
-    UpdateWind(Time::GameTime());
-    co_await WaitSeconds(kTick);
-  }
+void WindZone::AfterFixedStep() {
+  if (!blowing_) return;
+  const double now = Time::FixedTime();
+  if (!firstUpdatePending_ && now < nextUpdate_) return;
+  firstUpdatePending_ = false;
+  nextUpdate_ = now + static_cast<double>(kTick);
+  UpdateWind(now);
 }
 
 void WindZone::UpdateWind(double now) {

@@ -1,8 +1,9 @@
 #pragma once
 // A volume of wind that swings back and forth over a cycle. The zone's collider is made a
-// trigger; every 0.2 s of game time the wind is windSpeedOverTime(phase) × maxWindMeterPerSecond
-// along the zone's up axis, phase = time into the cycle ÷ cycleTimeSeconds, and every flying
-// plane inside feels it as one of its wind sources (PlaneRootPhysics::SetWindSpeed). The zone's
+// trigger; every 0.2 s of fixed-step time (at the end of a physics step, from the zone's first
+// step on, so a flight meets the same gusts however its frames fell) the wind is windSpeedOverTime(phase) ×
+// maxWindMeterPerSecond along the zone's up axis, phase = time into the cycle ÷ cycleTimeSeconds, and every
+// flying plane inside feels it as one of its wind sources (PlaneRootPhysics::SetWindSpeed). The zone's
 // particle force field blows its particles with the wind and its sound rises in pitch with it.
 // A plane that leaves gets this zone's wind taken away at once; other zones' winds stay.
 //
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "flight/PlaneRootPhysics.h"
-#include "shared/EventAggregator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Curve.h"
@@ -19,6 +19,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/ParticleSystem.h"
+#include "shared/EventAggregator.h"
 
 namespace sw {
 
@@ -52,6 +53,7 @@ class WindZone : public Component {
   // refused.
   void Validate() const override;
   void Start() override;
+  void AfterFixedStep() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
   void OnDestroy() override;
@@ -67,7 +69,9 @@ class WindZone : public Component {
   const std::vector<Handle<PlaneRootPhysics>>& PlanesInTrigger() const { return planesInTrigger_; }
 
  private:
-  Routine WindStrengthRoutine();
+  bool blowing_ = false;  // the first update comes at the end of the zone's first step
+  bool firstUpdatePending_ = false;
+  double nextUpdate_ = 0;
   std::vector<Handle<PlaneRootPhysics>> planesInTrigger_;
   std::vector<int> collidersInside_;  // per plane: how many of its colliders are in the zone
 };

@@ -8,6 +8,9 @@
 #include "hazards/Cannon.h"
 #include "hazards/MoveOnPath.h"
 #include "hazards/ProjectilePool.h"
+#include "hazards/WindZone.h"
+#include "platform/core/Engine.h"
+#include "platform/render/ParticleSystem.h"
 #include "shared/EventAggregator.h"
 
 namespace sw::test {
@@ -281,6 +284,92 @@ TEST_F(CannonTest, ALeadingCannonHitsACrossingTarget) {
   RunSeconds(6);
   EXPECT_LT(target->Health(), 100);
   EXPECT_GE(cannon->ShotCount(), 1);
+}
+
+// What the hazards had done by the end of each physics step, written after theirs.
+struct HazardStepLog : Component {
+  SW_COMPONENT(HazardStepLog)
+  struct Entry {
+    int shots = 0;
+    int warnings = 0;
+    Quat barrel{1, 0, 0, 0};
+    Vec3 mover{0};
+    Vec3 wind{0};
+    bool operator==(const Entry&) const = default;
+  };
+  Cannon* cannon = nullptr;
+  SceneObject* barrel = nullptr;
+  SceneObject* mover = nullptr;
+  WindZone* zone = nullptr;
+  std::vector<Entry> steps;
+  void AfterFixedStep() override {
+    steps.push_back({cannon->ShotCount(), cannon->WarningCount(), barrel->GetTransform().Rotation(),
+                     mover->GetTransform().Position(), zone->currentWind});
+  }
+};
+
+// A cannon leading a crate that a mover swings to and fro (its body drawn one step behind), and a
+// wind zone on a short cycle, keep their time in physics steps: run in frames of 0 to 3 steps they
+// do on every step exactly what they do run one step a frame.
+TEST_F(CannonTest, HazardsDoTheSameOnEveryStepHoweverTheFramesFall) {
+  NoGravity();
+  const TimeState clock = Time::Mutable();
+  const auto run = [&](bool oneStepAFrame) {
+    Time::Mutable() = clock;
+    SceneObject* crate = Box("Crate", Vec3(20, -6, 0), Vec3(1.5f, 1.5f, 1.5f));
+    auto* body = crate->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    SceneObject* top = scene().CreateObject("Top");
+    top->GetTransform().SetPosition(Vec3(20, 8, 0));
+    SceneObject* bottom = scene().CreateObject("Bottom");
+    bottom->GetTransform().SetPosition(Vec3(20, -6, 0));
+    auto* mover = crate->AddComponent<MoveOnPath>();
+    mover->points = {ObjectRef<SceneObject>(top), ObjectRef<SceneObject>(bottom)};
+    mover->speed = 7;
+    mover->ignoreRotation = true;
+    Cannon* cannon = MakeCannon(Vec3(0), 0.5f);
+    cannon->warningLead = 0.3f;
+    SceneObject* barrel = scene().CreateObject("Barrel", &cannon->GetTransform());
+    auto* aim = barrel->AddComponent<AimAtPredictive>();
+    aim->aimTarget.Set(crate);
+    aim->rotationPrediction.speed = 8;
+    SceneObject* gust = scene().CreateObject("Gust");
+    gust->AddComponent<BoxCollider>()->SetSize(Vec3(10, 10, 10));
+    scene().CreateObject("Field", &gust->GetTransform())->AddComponent<ParticleForceField>();
+    auto* zone = gust->AddComponent<WindZone>();
+    zone->cycleTimeSeconds = 1.3f;
+    auto* log = scene().CreateObject("Log")->AddComponent<HazardStepLog>();
+    log->cannon = cannon;
+    log->barrel = barrel;
+    log->mover = crate;
+    log->zone = zone;
+    Engine& engine = Engine::Get();
+    engine.SetFixedStepMode(oneStepAFrame);
+    // Frame lengths running 1, 0, 3, 0, 2, 1 and 0 steps of 0.02 s.
+    const float frames[] = {0.02f, 0.004f, 0.058f, 0.001f, 0.045f, 0.016f, 0.f};
+    for (int i = 0; log->steps.size() < 200; ++i) engine.Frame(frames[i % std::size(frames)]);
+    engine.SetFixedStepMode(true);
+    std::vector<HazardStepLog::Entry> steps(log->steps.begin(), log->steps.begin() + 200);
+    for (SceneObject* o : {crate, top, bottom, &cannon->Object(), gust, &log->Object()})
+      scene().DestroyImmediate(o);
+    for (Projectile* p : scene().FindComponents<Projectile>(true)) scene().DestroyImmediate(&p->Object());
+    return steps;
+  };
+  const std::vector<HazardStepLog::Entry> oneStepAFrame = run(true);
+  const std::vector<HazardStepLog::Entry> anyFrames = run(false);
+  ASSERT_EQ(oneStepAFrame.size(), anyFrames.size());
+  EXPECT_GE(oneStepAFrame.back().shots, 4);  // they did something worth comparing
+  EXPECT_EQ(oneStepAFrame.back().warnings, 1);
+  EXPECT_NE(oneStepAFrame.front().barrel, oneStepAFrame.back().barrel);
+  EXPECT_NE(oneStepAFrame.front().mover, oneStepAFrame[50].mover);
+  EXPECT_NE(oneStepAFrame[30].wind, oneStepAFrame[60].wind);
+  for (std::size_t i = 0; i < oneStepAFrame.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(oneStepAFrame[i] == anyFrames[i])
+        << "shots " << oneStepAFrame[i].shots << " vs " << anyFrames[i].shots << ", warnings "
+        << oneStepAFrame[i].warnings << " vs " << anyFrames[i].warnings;
+  }
 }
 
 }  // namespace
