@@ -32,13 +32,7 @@ class FlightRecordTest : public test::LevelFixture {
  protected:
   LevelPlayReport PlayAndRecord(const std::string& level, const std::string& plane, LevelThrow toss,
                                 const Axes& axes, const std::string& path) {
-    LevelPlayOptions options;
-    options.level = level;
-    options.plane = ShippedPlane(plane);
-    options.toss = toss;
-    options.axes = axes;
-    options.seconds = 30;
-    options.waitForDialog = false;
+    LevelPlayOptions options = RunOptions(level, plane, toss, axes);
     options.recordPath = path;
     return LevelPlay::Run(options);
   }

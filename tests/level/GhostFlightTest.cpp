@@ -34,14 +34,7 @@ class GhostFlightTest : public test::LevelFixture {
  protected:
   FlightRecord PlayBestRun(const std::string& level, const std::string& plane, LevelThrow toss,
                            const std::vector<std::pair<std::string, float>>& axes) {
-    LevelPlayOptions options;
-    options.level = level;
-    options.plane = ShippedPlane(plane);
-    options.toss = toss;
-    options.axes = axes;
-    options.seconds = 30;
-    options.waitForDialog = false;
-    const LevelPlayReport played = LevelPlay::Run(options);
+    const LevelPlayReport played = LevelPlay::Run(RunOptions(level, plane, toss, axes));
     EXPECT_EQ(played.outcome, "completed");
     return FlightRecord::ReadFile(FlightRecorder::BestRunPath(level));
   }

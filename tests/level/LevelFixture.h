@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "flight/LastPlaneTracker.h"
 #include "level/LevelIntro.h"
+#include "level/LevelPlay.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -56,6 +59,19 @@ class LevelFixture : public ::testing::Test {
   static PlaneTreeJsonFormat ShippedPlane(const std::string& name) {
     const std::string path = std::string(SW_RESOURCE_DIR) + "/PremadePlanes/" + name + ".json";
     return ReadPlaneFile(fs::ReadText(path), name + ".json");
+  }
+  // A throw of a shipped plane with the axes held, flown for up to 30 s and ended with the level
+  // (no wait for its dialog unless asked): how the recording, ghost and watching tests fly a run.
+  static LevelPlayOptions RunOptions(const std::string& level, const std::string& plane, LevelThrow toss,
+                                     std::vector<std::pair<std::string, float>> axes) {
+    LevelPlayOptions options;
+    options.level = level;
+    options.plane = ShippedPlane(plane);
+    options.toss = toss;
+    options.axes = std::move(axes);
+    options.seconds = 30;
+    options.waitForDialog = false;
+    return options;
   }
   PlayerData ReadPlayerData() const {
     return ReadPlayerDataFile(fs::ReadText(PlayerDataPersistence::PlayerDataPath()), "PlayerData.json");

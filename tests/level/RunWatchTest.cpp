@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 #include "LevelFixture.h"
@@ -63,14 +64,27 @@ class RunWatchTest : public test::LevelFixture {
   }
   LevelPlayReport Play(const std::string& level, const std::string& plane, LevelThrow toss, float axis,
                        const std::string& axisName, bool waitForDialog) {
-    LevelPlayOptions options;
-    options.level = level;
-    options.plane = ShippedPlane(plane);
-    options.toss = toss;
-    options.axes = {{axisName, axis}};
-    options.seconds = 30;
+    LevelPlayOptions options = RunOptions(level, plane, toss, {{axisName, axis}});
     options.waitForDialog = waitForDialog;
     return LevelPlay::Run(options);
+  }
+  // Flies a completed run of Level1-3 with the Biplane, then watches its best run up to flight step
+  // `step` (or as far as the frame limit goes). Null, with the failure noted, when either fails.
+  RunWatch* WatchBiplaneRunTo(std::uint32_t step, FlightRecord& run) {
+    if (Play("Level1-3", "Biplane", {20, 0.8f}, 1, "HorizontalStick2", false).outcome != "completed") {
+      ADD_FAILURE() << "the run to watch did not complete the level";
+      return nullptr;
+    }
+    run = FlightRecord::ReadFile(RunWatchRequest::RunPath("Level1-3", RunKind::Best));
+    RunWatchRequest::Ask("Level1-3", RunKind::Best);
+    Engine::Get().LoadSceneNow("Level1-3");
+    RunWatch* watch = RunWatch::Current();
+    if (!watch) {
+      ADD_FAILURE() << "Level1-3 took no watch";
+      return nullptr;
+    }
+    for (int i = 0; i < kFrameLimit && watch->ShownSteps() < step; ++i) Frame();
+    return watch;
   }
   // Every file of the data folder that watching must leave alone, with its bytes.
   std::map<std::string, std::string> PlayerFiles() const {
@@ -149,13 +163,9 @@ TEST_F(RunWatchTest, AWatchedRunReachesTheRecordedEndAndChangesNoFile) {
 }
 
 TEST_F(RunWatchTest, PauseHoldsTheFlightAndRestartFliesItAgainToTheSameEnd) {
-  ASSERT_EQ(Play("Level1-3", "Biplane", {20, 0.8f}, 1, "HorizontalStick2", false).outcome, "completed");
-  const FlightRecord run = FlightRecord::ReadFile(RunWatchRequest::RunPath("Level1-3", RunKind::Best));
-  RunWatchRequest::Ask("Level1-3", RunKind::Best);
-  Engine::Get().LoadSceneNow("Level1-3");
-  RunWatch* watch = RunWatch::Current();
+  FlightRecord run;
+  RunWatch* watch = WatchBiplaneRunTo(100, run);
   ASSERT_NE(watch, nullptr);
-  for (int i = 0; i < kFrameLimit && watch->ShownSteps() < 100; ++i) Frame();
   ASSERT_EQ(watch->ShownSteps(), 100u);
   const Text* time = Engine::Get().ActiveScene().FindComponent<RunWatch>()->timeText.Get();
   ASSERT_NE(time, nullptr);
@@ -369,13 +379,9 @@ TEST_F(RunWatchTest, ASeekWhilePausedStaysPausedAtTheStep) {
 
 // The knob: dragged, the time follows it and the flight goes on; let go, the watch goes there.
 TEST_F(RunWatchTest, DraggingTheKnobShowsItsTimeAndLettingGoGoesThere) {
-  ASSERT_EQ(Play("Level1-3", "Biplane", {20, 0.8f}, 1, "HorizontalStick2", false).outcome, "completed");
-  const FlightRecord run = FlightRecord::ReadFile(RunWatchRequest::RunPath("Level1-3", RunKind::Best));
-  RunWatchRequest::Ask("Level1-3", RunKind::Best);
-  Engine::Get().LoadSceneNow("Level1-3");
-  RunWatch* watch = RunWatch::Current();
+  FlightRecord run;
+  RunWatch* watch = WatchBiplaneRunTo(100, run);
   ASSERT_NE(watch, nullptr);
-  for (int i = 0; i < kFrameLimit && watch->ShownSteps() < 100; ++i) Frame();
   const RunWatch* parts = Engine::Get().ActiveScene().FindComponent<RunWatch>();
   const Slider* scrubber = parts->scrubber.Get();
   ASSERT_NE(scrubber, nullptr);
