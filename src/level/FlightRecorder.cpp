@@ -15,6 +15,7 @@
 #include "platform/core/Storage.h"
 #include "platform/core/Time.h"
 #include "platform/input/VirtualAxes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "shared/EventAggregator.h"
 #include "shared/GlobalNames.h"
 #include "shared/PlaneFileValidation.h"
@@ -177,7 +178,12 @@ void FlightRecorder::Finish(const std::string& outcome) {
   run.pickups = pickups_;
   run.flightSteps = flightSteps_;
   run.seconds = static_cast<float>(flightSteps_ * static_cast<double>(Time::FixedDeltaTime()));
-  if (Scene* scene = Object().GetScene()) run.hash = PlaneStateHash(*scene, lossHash_);
+  if (Scene* scene = Object().GetScene()) {
+    // A frame ending between two steps draws the plane part of the way into the next: the hash
+    // is of the plane as a frame ending on the step shows it, whatever length this frame had.
+    if (PhysicsWorld* physics = scene->FindSystem<PhysicsWorld>()) physics->ShowPosesOnTheStep();
+    run.hash = PlaneStateHash(*scene, lossHash_);
+  }
   finished_ = std::move(run);
   // The test flight is no level: its runs are not kept.
   if (replaying_ || !hasPlane_ || !writeRunFiles || finished_->level == GlobalNames::TestPlaneScene) return;

@@ -189,35 +189,46 @@ TEST_F(FlightRecordTest, EveryThrowReplaysToItsOwnEnd) {
 // any length, the stick and the throttle moving between frames, replays one step a frame to the
 // same end.
 TEST_F(FlightRecordTest, AFlightInFramesOfAnyLengthReplaysOneStepAFrame) {
-  LevelPlayOptions options;
-  options.level = "Level1-1";
-  options.plane = ShippedPlane("Biplane");
-  options.toss = LevelThrow{20, 0.5f};
-  options.seconds = 0;  // the throw only: the flight is flown here
-  options.waitForDialog = false;
-  LevelPlay::Run(options);
-  Engine& engine = Engine::Get();
-  const Handle<FlightRecorder> recorder(engine.ActiveScene().FindComponent<FlightRecorder>());
-  ASSERT_TRUE(recorder.Get() && recorder.Get()->HasReleased());
-  recorder.Get()->stopAfterSteps = 600;
-  engine.SetFixedStepMode(false);
-  // Frame lengths running 1, 0, 3, 0, 2, 1 and 0 steps of 0.02 s.
-  const float frames[] = {0.02f, 0.004f, 0.058f, 0.001f, 0.045f, 0.016f, 0.f};
-  const float sticks[] = {0.f, 1.f, -0.6f, 0.3f, -1.f};
-  for (int i = 0; i < 3000 && recorder.Get() && !recorder.Get()->Finished(); ++i) {
-    VirtualAxes::Set("VerticalStick1", sticks[(i / 3) % std::size(sticks)]);
-    VirtualAxes::Set("HorizontalStick2", (i / 7) % 2 == 0 ? 1.f : 0.25f);
-    Input::Get().SetScreenSize(Screen::Width(), Screen::Height());
-    Input::Get().NewFrame(Time::UnscaledTime());
-    engine.Frame(frames[i % std::size(frames)]);
+  // Flights ending at rest and in the air (where a frame between steps draws the plane on its
+  // way), in levels with pickups, turning sprites, fans, movers and cannons.
+  struct Case {
+    const char* level;
+    int steps;
+  };
+  const Case cases[] = {{"Level1-1", 600}, {"Level1-3", 600}, {"Level1-3", 100},
+                        {"Level2-2", 100}, {"Level2-3", 100}, {"Level2-4", 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.level) + ", " + std::to_string(c.steps) + " steps");
+    LevelPlayOptions options;
+    options.level = c.level;
+    options.plane = ShippedPlane("Biplane");
+    options.toss = LevelThrow{20, 0.5f};
+    options.seconds = 0;  // the throw only: the flight is flown here
+    options.waitForDialog = false;
+    LevelPlay::Run(options);
+    Engine& engine = Engine::Get();
+    const Handle<FlightRecorder> recorder(engine.ActiveScene().FindComponent<FlightRecorder>());
+    ASSERT_TRUE(recorder.Get() && recorder.Get()->HasReleased());
+    recorder.Get()->stopAfterSteps = c.steps;
+    engine.SetFixedStepMode(false);
+    // Frame lengths running 1, 0, 3, 0, 2, 1 and 0 steps of 0.02 s.
+    const float frames[] = {0.02f, 0.004f, 0.058f, 0.001f, 0.045f, 0.016f, 0.f};
+    const float sticks[] = {0.f, 1.f, -0.6f, 0.3f, -1.f};
+    for (int i = 0; i < 3000 && recorder.Get() && !recorder.Get()->Finished(); ++i) {
+      VirtualAxes::Set("VerticalStick1", sticks[(i / 3) % std::size(sticks)]);
+      VirtualAxes::Set("HorizontalStick2", (i / 7) % 2 == 0 ? 1.f : 0.25f);
+      Input::Get().SetScreenSize(Screen::Width(), Screen::Height());
+      Input::Get().NewFrame(Time::UnscaledTime());
+      engine.Frame(frames[i % std::size(frames)]);
+    }
+    engine.SetFixedStepMode(true);
+    VirtualAxes::Set("VerticalStick1", 0);
+    VirtualAxes::Set("HorizontalStick2", 0);
+    ASSERT_TRUE(recorder.Get() && recorder.Get()->Finished());
+    const FlightRecord run = *recorder.Get()->Finished();
+    EXPECT_GT(run.changes.size(), 20u);
+    EXPECT_EQ(LevelReplay::Run(run).replayedHash, run.hash);
   }
-  engine.SetFixedStepMode(true);
-  VirtualAxes::Set("VerticalStick1", 0);
-  VirtualAxes::Set("HorizontalStick2", 0);
-  ASSERT_TRUE(recorder.Get() && recorder.Get()->Finished());
-  const FlightRecord run = *recorder.Get()->Finished();
-  EXPECT_GT(run.changes.size(), 20u);
-  EXPECT_EQ(LevelReplay::Run(run).replayedHash, run.hash);
 }
 
 // The flight ended and the player plays the level again from the restart panel: the new flight

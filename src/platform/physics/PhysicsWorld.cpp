@@ -51,6 +51,10 @@ void PhysicsWorld::SyncTransforms() {
   impl_->Sync();
 }
 
+void PhysicsWorld::ShowPosesOnTheStep() {
+  impl_->ShowBlend(0);
+}
+
 void PhysicsWorld::ForgetHistory() {
   impl_->ForgetHistory();
 }

@@ -41,6 +41,10 @@ class PhysicsWorld : public SceneSystem {
 
   // Brings Bullet up to date with the scene now (shapes, teleports).
   void SyncTransforms();
+  // Shows interpolating bodies as a frame ending right on a step shows them (where the last step
+  // took them from) until the frame ends, however far into the next step this frame ran: what
+  // is read from their transforms now is the same however the frames fell.
+  void ShowPosesOnTheStep();
   // Forgets how the world came to be as it is: every contact and the broadphase's history (its
   // tree, built up by every move before; the order it finds new pairs in, and so the order the
   // solver takes their contacts in, follows it). The world goes on as if made now with its

@@ -57,8 +57,10 @@ void WorldImpl::SyncPose(BodyRecord& b) {
 
 void WorldImpl::ShowInterpolated() {
   const float dt = Time::FixedDeltaTime();
-  const float alpha =
-      dt > 0 ? std::clamp(static_cast<float>(Time::Mutable().accumulator / dt), 0.0f, 1.0f) : 1.0f;
+  ShowBlend(dt > 0 ? std::clamp(static_cast<float>(Time::Mutable().accumulator / dt), 0.0f, 1.0f) : 1.0f);
+}
+
+void WorldImpl::ShowBlend(float alpha) {
   for (auto& rec : bodies_) {
     BodyRecord& b = *rec;
     if (b.rb->interpolation_ != RigidbodyInterpolation::Interpolate || !b.inWorld) continue;
@@ -68,6 +70,7 @@ void WorldImpl::ShowInterpolated() {
     const Pose blend{glm::mix(b.previous.position, b.current.position, alpha),
                      glm::slerp(b.previous.rotation, b.current.rotation, alpha)};
     if (blend.position == b.current.position && blend.rotation == b.current.rotation) continue;
+    if (blend.position == t.Position() && blend.rotation == t.Rotation()) continue;  // shown already
     WritePose(b, blend);
     b.showingBlend = true;
   }

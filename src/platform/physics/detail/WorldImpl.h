@@ -251,6 +251,7 @@ class WorldImpl {
   void Step(float dt);  // Step.cpp: sync, forces, one Bullet step, poses, contacts
   void DeliverContacts() { contacts_.Deliver(); }
   void ShowInterpolated();
+  void ShowBlend(float alpha);  // interpolating bodies drawn `alpha` of the way from the last step's start
   void RestorePoses();
   void ForgetHistory();  // World.cpp
 
