@@ -20,6 +20,7 @@
 #include "platform/render/Screen.h"
 #include "shared/CatalogueRecords.h"
 #include "shared/GlobalNames.h"
+#include "shared/PlaneFileValidation.h"
 #include "shared/PlaneRecords.h"
 #include "startup/FirstTimeLaunchSequence.h"
 
@@ -131,6 +132,12 @@ inline PlaneTreeJsonFormat PaperBodiesWithWings(int pairs, std::string name) {
     plane.LiftParts.push_back(l);
   }
   return plane;
+}
+
+// One of the game's premade planes, read from the shipped resources.
+inline PlaneTreeJsonFormat ShippedPlane(const std::string& name) {
+  return ReadPlaneFile(fs::ReadText(std::string(SW_RESOURCE_DIR) + "/PremadePlanes/" + name + ".json"),
+                       name + ".json");
 }
 
 // A level benchmark's game: a throw-away data folder provisioned as a launch does it, silent

@@ -42,8 +42,7 @@ FlightRecord BestRun() {
   bench::PrepareLevelGame();
   LevelPlayOptions options;
   options.level = kLevel;
-  options.plane = ReadPlaneFile(fs::ReadText(std::string(SW_RESOURCE_DIR) + "/PremadePlanes/Biplane.json"),
-                                "Biplane.json");
+  options.plane = bench::ShippedPlane("Biplane");
   options.toss = LevelThrow{20, 0.8f};
   options.axes = {{"HorizontalStick2", 1}};
   options.seconds = 30;

@@ -186,8 +186,7 @@ void BM_PlaySixtySeconds(benchmark::State& state) {
   PrepareGame();
   LevelPlayOptions options;
   options.level = kLevel;
-  options.plane =
-      ReadPlaneFile(fs::ReadText(std::string(SW_RESOURCE_DIR) + "/PremadePlanes/Dart.json"), "Dart.json");
+  options.plane = bench::ShippedPlane("Dart");
   options.seconds = 60;  // no throw: the level runs its whole minute
   double gameSeconds = 0;
   for (auto _ : state) {

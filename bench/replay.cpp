@@ -63,8 +63,7 @@ const FlightRecord& RecordedRun() {
     bench::PrepareLevelGame();
     LevelPlayOptions options;
     options.level = kLevel;
-    options.plane = ReadPlaneFile(fs::ReadText(std::string(SW_RESOURCE_DIR) + "/PremadePlanes/Biplane.json"),
-                                  "Biplane.json");
+    options.plane = bench::ShippedPlane("Biplane");
     options.toss = LevelThrow{30, 0.7f};
     options.seconds = 0;  // the throw only: the flight is flown below
     options.waitForDialog = false;
